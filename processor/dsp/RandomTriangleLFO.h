@@ -1,0 +1,15 @@
+#pragma once
+
+// Random piecewise-linear walk: once per period it heads in a straight line for a new random target in [0, 1].
+// The draws come from the C runtime's rand, which the program never seeds.
+struct RandomTriangleLFO
+{
+    // rate: periods per second, constant for the block.
+    void generateBlock (float rate, float* output, int numSamples);
+
+    float invSampleRate = 1.0f / 44100.0f;
+    float phase = 0.0f;       // position within the current period, [0, 1)
+    bool needsReset = true;   // the next sample starts a fresh walk
+    float value = 0.0f;
+    float increment = 0.0f;   // change of value per sample during the current period
+};
