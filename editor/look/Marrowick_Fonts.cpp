@@ -5,8 +5,8 @@
 // All in this one file, so they are built in the order written here.
 namespace marrowick::Fonts
 {
-const juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor (BinaryData::temp_binary_data_0,
-                                                                              (size_t) BinaryData::temp_binary_data_0Size);
+const juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor (BinaryData::interface_typeface_otf,
+                                                                              (size_t) BinaryData::interface_typeface_otfSize);
 
 const juce::Font base { typeface };
 const juce::Font bigger = base.withPointHeight (12.0f);
