@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
+
 #include "params/Marrowick_ParameterFunctions.h"
 #include "params/Marrowick_ParameterIDs.h"
 #include "params/Marrowick_ProductConstants.h"
@@ -77,7 +79,7 @@ void MarrowickTemplateAudioProcessor::reset()
 
 juce::AudioProcessorEditor* MarrowickTemplateAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new MarrowickTemplateAudioProcessorEditor (*this);
 }
 
 bool MarrowickTemplateAudioProcessor::hasEditor() const { return true; }
