@@ -2,8 +2,32 @@
 
 #include "params/Marrowick_ProductConstants.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+
 namespace marrowick
 {
+namespace
+{
+void showNativeWarningBox (const juce::String& title, const juce::String& message)
+{
+    juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+}
+
+// The first child element named like the parameter tree's type, ignoring case.
+juce::XmlElement* findParameterElement (const juce::XmlElement& root, const juce::Identifier& type)
+{
+    for (auto* child : root.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (type.toString()))
+            return child;
+
+    return nullptr;
+}
+} // namespace
+
+PresetManager::WarningBox PresetManager::warningBox = showNativeWarningBox;
+
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state)
     : valueTreeState (state),
       presetPath (kDefaultPresetPath)
@@ -12,39 +36,130 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state)
 
 juce::String PresetManager::getPresetPath()
 {
+    const juce::ScopedLock lock (presetPathLock);
     return presetPath;
 }
 
 void PresetManager::setPresetPath (juce::String path)
 {
-    presetPath = path;
+    {
+        const juce::ScopedLock lock (presetPathLock);
+        presetPath = path;
+    }
+
     sendChangeMessage();
 }
 
 juce::String PresetManager::getPresetName()
 {
-    return juce::File (presetPath).getFileNameWithoutExtension();
+    return juce::File (getPresetPath()).getFileNameWithoutExtension();
 }
 
 juce::Array<juce::File> PresetManager::getPresetList()
 {
-    return {};
+    return juce::File (getPresetPath()).getParentDirectory().findChildFiles (juce::File::findFiles, false,
+                                                                            kPresetExtension);
 }
 
-void PresetManager::loadNextPreset() {}
-void PresetManager::loadPreviousPreset() {}
-void PresetManager::loadPreset (juce::File) {}
-void PresetManager::showAlertForPreset (juce::String) {}
-void PresetManager::savePreset (juce::File) {}
+void PresetManager::loadNextPreset()
+{
+    loadNeighbour (1);
+}
+
+void PresetManager::loadPreviousPreset()
+{
+    loadNeighbour (-1);
+}
+
+// direction is 1 for the next preset, -1 for the previous one; both wrap around.
+void PresetManager::loadNeighbour (int direction)
+{
+    auto presets = getPresetList();
+
+    if (presets.size() > 1)
+        std::sort (presets.begin(), presets.end(), [] (const juce::File& a, const juce::File& b)
+        {
+            return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
+        });
+
+    const auto current = juce::File (getPresetPath()).getFullPathName();
+    const auto n = presets.size();
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (presets.getReference (i).getFullPathName().equalsIgnoreCase (current))
+        {
+            loadPreset (presets[(i + direction + n) % n]);
+            return;
+        }
+    }
+
+    loadPreset (juce::File (kDefaultPresetPath));
+}
+
+void PresetManager::loadPreset (juce::File file)
+{
+    auto xml = juce::XmlDocument (file).getDocumentElement();
+
+    if (xml == nullptr)
+        return;
+
+    if (xml->getTagName() != kManufacturer || xml->getStringAttribute ("product") != kProductName)
+    {
+        showAlertForPreset (file.getFileNameWithoutExtension());
+        return;
+    }
+
+    auto* parameters = findParameterElement (*xml, valueTreeState.copyState().getType());
+
+    if (parameters == nullptr)
+        return;
+
+    valueTreeState.replaceState (juce::ValueTree::fromXml (*parameters));
+    setPresetPath (file.getFullPathName());
+}
+
+void PresetManager::showAlertForPreset (juce::String presetName)
+{
+    warningBox (kManufacturer + " " + kProductName,
+                "Unable to read data from preset \"" + presetName
+                    + "\": incompatible format. Please remove this file from the preset folder.");
+}
+
+void PresetManager::savePreset (juce::File file)
+{
+    // copyState first copies values that the tree has not yet written into its state, so a change made just
+    // before the save is not lost.
+    juce::XmlElement root (kManufacturer);
+    if (auto parameters = valueTreeState.copyState().createXml())
+        root.addChildElement (parameters.release());
+    root.setAttribute ("product", kProductName);
+    root.setAttribute ("version", kProductVersion);
+
+    if (root.writeTo (file))
+        setPresetPath (file.getFullPathName());
+}
 
 juce::XmlElement PresetManager::getStateXml()
 {
     juce::XmlElement root (kManufacturer);
-    if (auto parameters = valueTreeState.state.createXml())
+    if (auto parameters = valueTreeState.copyState().createXml())
         root.addChildElement (parameters.release());
-    root.setAttribute ("presetPath", presetPath);
+    root.setAttribute ("presetPath", getPresetPath());
     return root;
 }
 
-void PresetManager::restoreStateFromXml (juce::XmlElement*) {}
+void PresetManager::restoreStateFromXml (juce::XmlElement* xml)
+{
+    if (xml == nullptr || xml->getTagName() != kManufacturer)
+        return;
+
+    if (auto* parameters = findParameterElement (*xml, valueTreeState.copyState().getType()))
+        valueTreeState.replaceState (juce::ValueTree::fromXml (*parameters));
+
+    const auto path = xml->getStringAttribute ("presetPath");
+
+    if (path.isNotEmpty())
+        setPresetPath (path);
+}
 } // namespace marrowick
