@@ -2,6 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#if defined(__SSE__)
+ #include <xmmintrin.h>
+#endif
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -69,8 +73,17 @@ namespace
         std::vector<float> parameters = std::vector<float> (static_cast<size_t> (automationBlocks * 6 * blockSize));
     };
 
+    // The processor runs the engine with denormals flushed to zero (flush-to-zero and denormals-are-zero).
+    void flushDenormals()
+    {
+       #if defined(__SSE__)
+        _mm_setcsr (_mm_getcsr() | 0x8040);
+       #endif
+    }
+
     void runEngine (benchmark::State& state, bool stereo, bool automated)
     {
+        flushDenormals();
         EngineFixture fixture (automated);
         int block = 0;
 

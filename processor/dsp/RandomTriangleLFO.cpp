@@ -4,7 +4,7 @@
 
 namespace
 {
-    inline float draw()
+    float draw()
     {
         return static_cast<float> (std::rand()) / static_cast<float> (RAND_MAX);
     }
@@ -12,26 +12,36 @@ namespace
 
 void RandomTriangleLFO::generateBlock (float rate, float* output, int numSamples)
 {
+    if (numSamples < 1)
+        return;
+
     const float step = invSampleRate * rate;
+
+    if (needsReset)
+    {
+        phase = 0.0f;
+        value = draw();
+        increment = (draw() - value) * step;
+        needsReset = false;
+    }
+
+    // Locals, so that the writes to output need not be assumed to change the walk.
+    float at = phase, v = value, inc = increment;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        if (needsReset)
-        {
-            phase = 0.0f;
-            value = draw();
-            increment = (draw() - value) * step;
-            needsReset = false;
-        }
+        v = v + inc;
+        at = at + step;
+        output[i] = v;
 
-        value = value + increment;
-        phase = phase + step;
-        output[i] = value;
-
-        if (phase >= 1.0f)
+        if (at >= 1.0f)
         {
-            phase = phase - 1.0f;
-            increment = (draw() - value) * step;
+            at = at - 1.0f;
+            inc = (draw() - v) * step;
         }
     }
+
+    phase = at;
+    value = v;
+    increment = inc;
 }

@@ -8,72 +8,54 @@ SimpleLFO::SimpleLFO()
         sineTable[i] = std::sin (static_cast<float> (i) * 6.2831855f * (1.0f / 2048.0f));
 }
 
-namespace
+template <typename Read, typename ReadShifted>
+void SimpleLFO::generate (float* rates, float* offsets, float* output, int numSamples, float cycle, Read read,
+                          ReadShifted readShifted)
 {
-    inline float lookUp (const float* table, int tableSize, float p)
+    // A restart later in the block, which owners never ask for, takes the sample-by-sample path below.
+    if (startBlock (numSamples))
     {
-        const float x = p * static_cast<float> (tableSize);
-        const int k = static_cast<int> (x);
-        const int k0 = k >= tableSize ? k - tableSize : k;
-        const int k1 = k + 1 >= tableSize ? k + 1 - tableSize : k + 1;
-        return table[k0] + (table[k1] - table[k0]) * (x - static_cast<float> (k0));
+        float at = phase;
+        const float inc = invSampleRate;
+
+        if (offsets == nullptr)
+            for (int i = 0; i < numSamples; ++i)
+            {
+                output[i] = read (at);
+                at = advance (at, inc * rates[i], cycle);
+            }
+        else
+            for (int i = 0; i < numSamples; ++i)
+            {
+                output[i] = readShifted (at, offsets[i]);
+                at = advance (at, inc * rates[i], cycle);
+            }
+
+        phase = at;
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (i == resetAt)
+        {
+            phase = 0.0f;
+            resetAt = -1;
+        }
+
+        output[i] = offsets != nullptr ? readShifted (phase, offsets[i]) : read (phase);
+        phase = advance (phase, invSampleRate * rates[i], cycle);
     }
 }
 
 void SimpleLFO::generateBlock (float* rates, float* offsets, float* output, int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
-    {
-        if (i == resetAt)
-        {
-            phase = 0.0f;
-            resetAt = -1;
-        }
-
-        float p = phase;
-
-        if (offsets != nullptr)
-        {
-            p = p + offsets[i];
-            if (p >= 1.0f)
-                p = p - 1.0f;
-        }
-
-        output[i] = lookUp (sineTable, tableSize, p);
-
-        phase = phase + invSampleRate * rates[i];
-        if (phase >= 1.0f)
-            phase = phase - 1.0f;
-        else if (phase < 0.0f)
-            phase = phase + 1.0f;
-    }
+    generate (rates, offsets, output, numSamples, 1.0f, [this] (float p) { return sineAt (p); },
+              [this] (float p, float offset) { return sineWithOffset (p, offset); });
 }
 
 void SimpleLFO::generatePulseBlock (float* rates, float* offsets, float* output, int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
-    {
-        if (i == resetAt)
-        {
-            phase = 0.0f;
-            resetAt = -1;
-        }
-
-        float p = phase;
-
-        if (offsets != nullptr)
-        {
-            p = p + 0.2f * offsets[i];
-            if (p >= 4.0f)
-                p = p - 4.0f;
-        }
-
-        output[i] = (p >= 0.0f && p < 0.5f) ? lookUp (sineTable, tableSize, p) : 0.0f;
-
-        phase = phase + invSampleRate * rates[i];
-        if (phase >= 4.0f)
-            phase = phase - 4.0f;
-        else if (phase < 0.0f)
-            phase = phase + 4.0f;
-    }
+    generate (rates, offsets, output, numSamples, 4.0f, [this] (float p) { return pulseAt (p); },
+              [this] (float p, float offset) { return pulseWithOffset (p, offset); });
 }

@@ -1,5 +1,31 @@
 #include "processor/dsp/SimpleSmoother.h"
 
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+    bool sameBits (float a, float b)
+    {
+        std::uint32_t x, y;
+        std::memcpy (&x, &a, sizeof x);
+        std::memcpy (&y, &b, sizeof y);
+        return x == y;
+    }
+
+    void fill (float* output, int numSamples, float value)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            output[i] = value;
+    }
+
+    // Once a step gives back the same bits, every later step does too: the rest of the block is that value.
+    bool isStuck (const SimpleSmoother& s, float target)
+    {
+        return sameBits (SimpleSmoother::step (s.current, target, s.coefficient), s.current);
+    }
+}
+
 void SimpleSmoother::generateBlock (float target, float* output, int numSamples)
 {
     if (state != -1)
@@ -10,15 +36,73 @@ void SimpleSmoother::generateBlock (float target, float* output, int numSamples)
 
     if (current == target)
     {
-        for (int i = 0; i < numSamples; ++i)
-            output[i] = target;
+        fill (output, numSamples, target);
         return;
     }
 
+    if (isStuck (*this, target))
+    {
+        fill (output, numSamples, current);
+        return;
+    }
+
+    float value = current;
+    const float k = coefficient;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        current = (target - current) * coefficient + current;
-        output[i] = current;
+        value = step (value, target, k);
+        output[i] = value;
+    }
+
+    current = value;
+}
+
+void SimpleSmoother::generateBlocks (SimpleSmoother* const* smoothers, const float* targets, float* const* outputs,
+                                     int count, int numSamples)
+{
+    constexpr int maxLanes = 8;
+
+    while (count > 0)
+    {
+        float value[maxLanes], target[maxLanes], k[maxLanes];
+        float* out[maxLanes];
+        SimpleSmoother* gliding[maxLanes];
+        int lanes = 0;
+        const int group = count < maxLanes ? count : maxLanes;
+
+        for (int j = 0; j < group; ++j)
+        {
+            SimpleSmoother& s = *smoothers[j];
+
+            if (s.state != -1 || s.current == targets[j] || isStuck (s, targets[j]))
+            {
+                s.generateBlock (targets[j], outputs[j], numSamples);
+                continue;
+            }
+
+            value[lanes] = s.current;
+            target[lanes] = targets[j];
+            k[lanes] = s.coefficient;
+            out[lanes] = outputs[j];
+            gliding[lanes] = &s;
+            ++lanes;
+        }
+
+        for (int i = 0; i < numSamples; ++i)
+            for (int j = 0; j < lanes; ++j)
+            {
+                value[j] = step (value[j], target[j], k[j]);
+                out[j][i] = value[j];
+            }
+
+        for (int j = 0; j < lanes; ++j)
+            gliding[j]->current = value[j];
+
+        smoothers += group;
+        targets += group;
+        outputs += group;
+        count -= group;
     }
 }
 
@@ -33,9 +117,14 @@ void SimpleSmoother::processBlock (float* input, float* output, int numSamples)
         state = -1;
     }
 
+    float value = current;
+    const float k = coefficient;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        current = (input[i] - current) * coefficient + current;
-        output[i] = current;
+        value = step (value, input[i], k);
+        output[i] = value;
     }
+
+    current = value;
 }

@@ -102,7 +102,158 @@ void TapeChorus::processBlock (float* inL, float* inR, float* speed, float* wow,
     if (n < 1 || delayTimeBuffer == nullptr)
         return;
 
-    // Block rates follow the first speed value of the block.
+    const bool withRight = inR != nullptr && outR != nullptr;
+
+    // The fused loop covers what owners ask for: restarts at the first sample and every ring present.
+    const bool fusable = wowLeft.startBlock (n) && flutterLeft.startBlock (n) && delayLeft.buffer != nullptr
+                      && (! withRight
+                          || (wowRight.startBlock (n) && flutterRight.startBlock (n) && delayRight.buffer != nullptr
+                              && scrapeDelay.buffer != nullptr));
+
+    if (! fusable)
+        processStepByStep (inL, inR, speed, wow, flutter, scrape, feedback, stereo, outL, outR, modulation, n);
+    else if (withRight)
+        processFused<true> (inL, inR, speed, wow, flutter, scrape, feedback, stereo, outL, outR, modulation, n);
+    else
+        processFused<false> (inL, inR, speed, wow, flutter, scrape, feedback, stereo, outL, outR, modulation, n);
+}
+
+// The arithmetic of processStepByStep in two passes, modulation then delay lines, each sample by sample: every
+// oscillator, smoother and delay line carries its own chain of dependent steps, and running several of them side
+// by side lets those chains overlap. Two passes rather than one keep each pass's state in registers.
+template <bool withRight>
+void TapeChorus::processFused (float* inL, float* inR, float* speed, float* wow, float* flutter, float* scrape,
+                               float* feedback, float* stereo, float* outL, float* outR, float* modulation, int n)
+{
+    // The walks draw from rand in this order, each over the whole block.
+    scrapeNoise.generateBlock (40.0f + 50.0f * speed[0], scrapeNoiseBuffer, n);
+    wowDrift.generateBlock (0.5f, wowDriftBuffer, n);
+    flutterRateDrift.generateBlock (2.0f * speed[0] + 1.0f, flutterRateDriftBuffer, n);
+    flutterDepthDrift.generateBlock (speed[0] + 0.5f, flutterDepthDriftBuffer, n);
+
+    const float firstWowRate = (0.375f * wowDriftBuffer[0] + 0.75f) * speed[0];
+    wowSmoothLeft.coefficient = wowSmoothingCoefficient (wowSmoothLeft.sampleRate, firstWowRate);
+    if (withRight)
+        wowSmoothRight.coefficient = wowSmoothingCoefficient (wowSmoothRight.sampleRate, firstWowRate);
+
+    // Pass 1 leaves the scrape term in scrapeNoiseBuffer, the left delay time in delayTimeBuffer, the right
+    // channel's flutter plus wow terms in wowPulseBuffer and the scrape delay in stereo.
+    {
+        float* const terms = scrapeNoiseBuffer;
+        const float* const wowDrifts = wowDriftBuffer;
+        const float* const rateDrifts = flutterRateDriftBuffer;
+        const float* const depthDrifts = flutterDepthDriftBuffer;
+        float* const timesL = delayTimeBuffer;
+        float* const partialR = wowPulseBuffer;
+
+        float wowPhaseL = wowLeft.phase, wowPhaseR = wowRight.phase;
+        float flutterPhaseL = flutterLeft.phase, flutterPhaseR = flutterRight.phase;
+        const float wowIncL = wowLeft.invSampleRate, wowIncR = wowRight.invSampleRate;
+        const float flutterIncL = flutterLeft.invSampleRate, flutterIncR = flutterRight.invSampleRate;
+
+        float smoothL = wowSmoothLeft.current, smoothR = wowSmoothRight.current;
+        bool snapL = wowSmoothLeft.state != -1, snapR = wowSmoothRight.state != -1;
+        const float smoothKL = wowSmoothLeft.coefficient, smoothKR = wowSmoothRight.coefficient;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float sp = speed[i];
+            const float wowRate = (0.375f * wowDrifts[i] + 0.75f) * sp;
+            const float flutterRate = 0.5f * sp * rateDrifts[i] + sp;
+
+            const float bumpL = wowLeft.pulseAt (wowPhaseL);
+            wowPhaseL = SimpleLFO::advance (wowPhaseL, wowIncL * wowRate, 4.0f);
+            if (snapL)
+            {
+                smoothL = bumpL;
+                snapL = false;
+            }
+            smoothL = SimpleSmoother::step (smoothL, bumpL, smoothKL);
+
+            const float waveL = flutterLeft.sineAt (flutterPhaseL);
+            flutterPhaseL = SimpleLFO::advance (flutterPhaseL, flutterIncL * flutterRate, 1.0f);
+
+            const float flutterDepth = flutter[i] * 0.8f;
+            const float depthDrift = 0.4f * depthDrifts[i] + 0.6f;
+            const float wowAmount = wow[i];
+
+            const float w = 2.0f * smoothL * wowAmount;
+            const float f = (flutterDepth * waveL) * depthDrift;
+            const float s = (scrape[i] * 0.05f) * (2.0f * terms[i] - 1.0f);
+            terms[i] = s;
+            timesL[i] = (s + w + f) * 0.0075f + 0.0151f;
+            modulation[i] = (5.0f * s + (f + w)) * 0.4f;
+
+            if (withRight)
+            {
+                const float offset = stereo[i];
+
+                const float bumpR = wowRight.pulseWithOffset (wowPhaseR, offset);
+                wowPhaseR = SimpleLFO::advance (wowPhaseR, wowIncR * wowRate, 4.0f);
+                if (snapR)
+                {
+                    smoothR = bumpR;
+                    snapR = false;
+                }
+                smoothR = SimpleSmoother::step (smoothR, bumpR, smoothKR);
+
+                const float waveR = flutterRight.sineWithOffset (flutterPhaseR, offset);
+                flutterPhaseR = SimpleLFO::advance (flutterPhaseR, flutterIncR * flutterRate, 1.0f);
+
+                const float wR = 2.0f * smoothR * wowAmount;
+                const float fR = (depthDrift * flutterDepth) * waveR;
+                partialR[i] = fR + wR;
+                stereo[i] = offset * 0.035f;
+            }
+        }
+
+        wowLeft.phase = wowPhaseL;
+        flutterLeft.phase = flutterPhaseL;
+        wowSmoothLeft.current = smoothL;
+        wowSmoothLeft.state = -1;
+
+        if (withRight)
+        {
+            wowRight.phase = wowPhaseR;
+            flutterRight.phase = flutterPhaseR;
+            wowSmoothRight.current = smoothR;
+            wowSmoothRight.state = -1;
+        }
+    }
+
+    // Pass 2: the scrape delay and both audio delay lines.
+    {
+        const float* const terms = scrapeNoiseBuffer;
+        const float* const partialR = wowPulseBuffer;
+        float* const times = delayTimeBuffer;
+        SimpleDelay::Cursor left (delayLeft), right (delayRight), scrapeLine (scrapeDelay);
+
+        for (int i = 0; i < n; ++i)
+        {
+            outL[i] = left.tick (inL[i] + feedback[i] * left.lastOutput, times[i]);
+
+            if (withRight)
+            {
+                // The right channel's scrape term is the left's, stereo[i] seconds later.
+                const float timeR = (partialR[i] + scrapeLine.tick (terms[i], stereo[i])) * 0.0075f + 0.0151f;
+                times[i] = timeR;
+                outR[i] = right.tick (inR[i] + feedback[i] * right.lastOutput, timeR);
+            }
+        }
+
+        left.store (delayLeft);
+        if (withRight)
+        {
+            right.store (delayRight);
+            scrapeLine.store (scrapeDelay);
+        }
+    }
+}
+
+void TapeChorus::processStepByStep (float* inL, float* inR, float* speed, float* wow, float* flutter, float* scrape,
+                                    float* feedback, float* stereo, float* outL, float* outR, float* modulation,
+                                    int n)
+{
     scrapeNoise.generateBlock (40.0f + 50.0f * speed[0], scrapeNoiseBuffer, n);
     wowDrift.generateBlock (0.5f, wowDriftBuffer, n);
 

@@ -52,4 +52,10 @@ struct TapeChorus
 
 private:
     void releaseScratch();
+    void processStepByStep (float* inL, float* inR, float* speed, float* wow, float* flutter, float* scrape,
+                            float* feedback, float* stereo, float* outL, float* outR, float* modulation, int n);
+
+    template <bool withRight>
+    void processFused (float* inL, float* inR, float* speed, float* wow, float* flutter, float* scrape,
+                       float* feedback, float* stereo, float* outL, float* outR, float* modulation, int n);
 };
