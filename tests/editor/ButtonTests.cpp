@@ -3,6 +3,7 @@
 #include "editor/controls/Marrowick_ShapeButton.h"
 #include "editor/controls/Marrowick_TextButton.h"
 #include "tests/editor/MouseDriver.h"
+#include "tests/editor/PaintCounting.h"
 #include "tests/editor/Snapshot.h"
 
 using marrowick::Marrowick_ShapeButton;
@@ -184,6 +185,33 @@ TEST (Buttons, DrawInTheDownColourWhileTheMouseIsHeldAndFireOnPress)
 
         button->removeListener (&counter);
     }
+}
+
+TEST (Buttons, SetShapeRepaintsOnlyOnAChangeAndSetTextAlways)
+{
+    PaintCounting<Marrowick_ShapeButton> shapeButton;
+    shapeButton.setSize (20, 20);
+    MouseDriver shapeWindow (shapeButton);
+    shapeWindow.paintPendingRepaints();
+
+    const int shapePaints = shapeButton.paints;
+    shapeButton.setShape (0);
+    shapeWindow.paintPendingRepaints();
+    EXPECT_EQ (shapeButton.paints, shapePaints);
+    shapeButton.setShape (3);
+    shapeWindow.paintPendingRepaints();
+    EXPECT_EQ (shapeButton.paints, shapePaints + 1);
+
+    PaintCounting<Marrowick_TextButton> textButton;
+    textButton.setSize (92, 20);
+    textButton.setText ("Default");
+    MouseDriver textWindow (textButton);
+    textWindow.paintPendingRepaints();
+
+    const int textPaints = textButton.paints;
+    textButton.setText ("Default");
+    textWindow.paintPendingRepaints();
+    EXPECT_EQ (textButton.paints, textPaints + 1);
 }
 
 TEST (TextButton, NewButtonDrawsNothingAndTheTextInThePaletteWhite)

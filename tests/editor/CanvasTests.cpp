@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "editor/controls/Marrowick_Canvas.h"
+#include "tests/editor/MouseDriver.h"
+#include "tests/editor/PaintCounting.h"
 #include "tests/editor/Snapshot.h"
 
 #include <vector>
@@ -115,4 +117,21 @@ TEST (Canvas, SetEnvelopeCopiesAll256ValuesAndKeepsNoPointer)
         SCOPED_TRACE (column);
         EXPECT_NEAR (lineCentreY (image, column), 144.0f, 0.01f);
     }
+}
+
+TEST (Canvas, SetEnvelopeLeavesTheRepaintToTheCaller)
+{
+    PaintCounting<Marrowick_Canvas> canvas;
+    canvas.setSize (392, 160);
+    MouseDriver window (canvas);
+    window.paintPendingRepaints();
+
+    const int paints = canvas.paints;
+    fill (canvas, 1.0f);
+    window.paintPendingRepaints();
+    EXPECT_EQ (canvas.paints, paints);
+
+    canvas.repaint();
+    window.paintPendingRepaints();
+    EXPECT_EQ (canvas.paints, paints + 1);
 }

@@ -6,6 +6,7 @@
 
 // Puts a component on the desktop and feeds its window's peer mouse events, as the windowing system would, so
 // JUCE's own mouse source tracks the buttons and counts the clicks. Positions are in the component's coordinates.
+// It can also make the window paint its pending repaints, to see whether a control asked for one.
 class MouseDriver
 {
 public:
@@ -66,6 +67,13 @@ public:
     void pause() { time += 2000; }
 
     juce::Point<float> position() const { return lastPosition; }
+
+    // Paints at once whatever the window has been asked to repaint.
+    void paintPendingRepaints()
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        peer->performAnyPendingRepaintsNow();
+    }
 
 private:
     // JUCE installs its tolerant X error handler only in stand-alone apps and leaves it to the host otherwise.
