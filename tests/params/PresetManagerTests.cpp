@@ -500,3 +500,19 @@ TEST_F (PresetStore, PathIsSafeAgainstTheHostStateThread)
     EXPECT_EQ (badReads, 0);
     EXPECT_EQ (store.getPresetPath(), pathB);
 }
+
+TEST_F (PresetStore, FactoryDefaultPresetRestoresEveryDefault)
+{
+    const juce::File factory (DRAVIK_FACTORY_DEFAULT_PRESET);
+    ASSERT_TRUE (factory.existsAsFile());
+
+    Instance instance;
+    const float changed[] { 22.5f, -50.0f, 25.0f, 75.0f, 25.0f, 12.5f, 75.0f, 25.0f };
+    for (size_t i = 0; i < 8; ++i)
+        instance.set (*parameterIDs[i], changed[i]);
+
+    instance.store().loadPreset (factory);
+    EXPECT_EQ (instance.values(), (std::vector<float> { 20, 50, 50, 50, 10, 20, 10, 100 }));
+    EXPECT_EQ (instance.store().getPresetName(), "Default");
+    EXPECT_TRUE (warnings.empty());
+}
