@@ -13,8 +13,9 @@ class EditorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // ctest runs the cases side by side, so the name must not depend on which one looks first
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("dravik-editor-test", {}, false);
+                     .getChildFile ("dravik-editor-test-" + juce::Uuid().toDashedString());
         ASSERT_TRUE (folder.getChildFile ("home").createDirectory());
 
         for (auto* name : { "HOME", "XDG_CONFIG_HOME" })

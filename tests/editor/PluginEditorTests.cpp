@@ -236,6 +236,26 @@ TEST_F (PluginEditorTest, ZoomOut_AtTheLowestZoomStillStoresTheLimitedZoom)
     EXPECT_EQ ((float) reader.getPreference ("EditorScale", -1.0), 0.8f);
 }
 
+TEST_F (PluginEditorTest, Closing_WithADialogOpenAndAChangeMessagePendingCrashesNothing)
+{
+    auto editor = openEditor (processor);
+    {
+        MouseDriver mouse (*editor);
+        mouse.click ({ 368.0f, 26.0f }); // the preset bar's save button
+        ASSERT_NE (dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()), nullptr);
+
+        processor.getPresetManager().setPresetPath (folder.getChildFile ("Other.mwk").getFullPathName());
+        editor.reset();
+    }
+
+    pump (200);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+
+    auto reopened = openEditor (processor);
+    pump (50);
+    EXPECT_EQ (reopened->getBounds(), juce::Rectangle<int> (0, 0, 392, 393));
+}
+
 enum class Kind { NameButton, ShapeButton, Label, Canvas, Knob, ValueLabel };
 
 struct ChildCase { Kind kind; int x, y, w, h; };

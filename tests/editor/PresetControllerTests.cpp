@@ -215,7 +215,7 @@ TEST_F (PresetBarTest, StepButtons_LoadTheNeighboursOnMouseDownAndTheNameFollows
     mouse.press (centreOf (nextButton));
     EXPECT_EQ (currentPreset(), factory.getChildFile ("C.mwk")); // before the release
     mouse.release (centreOf (nextButton));
-    EXPECT_EQ (wow(), 40.0f);
+    EXPECT_NEAR (wow(), 40.0f, 1.0e-4f); // through the normalised position and back
     EXPECT_TRUE (waitForName ("C"));
 
     mouse.click (centreOf (nextButton));
@@ -245,7 +245,7 @@ TEST_F (PresetBarTest, LoadButton_OpensAtTheMissingProductFolderAndLoadsTheChose
 
     EXPECT_TRUE (waitForNoDialog());
     EXPECT_TRUE (pumpUntil ([&] { return currentPreset() == factory.getChildFile ("A.mwk"); }));
-    EXPECT_EQ (wow(), -40.0f);
+    EXPECT_NEAR (wow(), -40.0f, 1.0e-4f); // through the normalised position and back
     EXPECT_TRUE (waitForName ("A"));
 }
 
@@ -331,6 +331,7 @@ TEST_F (PresetBarTest, CancelledDialogs_ChangeNothing)
 
 TEST_F (PresetBarTest, SecondDialog_ReplacesTheFirst)
 {
+    MouseDriver mouse (parent);
     controller->openLoadPresetDialog (true);
     controller->openSavePresetDialog();
     pump (50);
@@ -355,6 +356,7 @@ TEST_F (PresetBarTest, NameFollowsARestoredHostState)
 
 TEST_F (PresetBarTest, ClosingWithAChangeMessagePendingOrADialogOpenIsSafe)
 {
+    MouseDriver mouse (parent);
     store().setPresetPath (factory.getChildFile ("A.mwk").getFullPathName());
     controller.reset();
     pump (50);
@@ -395,7 +397,7 @@ protected:
         ASSERT_TRUE (opener.getParentDirectory().createDirectory());
         ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; done >> '"
                                              + log.getFullPathName() + "'\necho end >> '" + log.getFullPathName()
-                                             + "'\n"));
+                                             + "'\n", false, false, "\n"));
         ASSERT_TRUE (opener.setExecutePermission (true));
 
         savedPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
@@ -416,11 +418,11 @@ protected:
         PresetBarTest::TearDown();
     }
 
-    // One line per argument, then "end" for each start of the opener.
-    juce::StringArray openerCalls()
+    // One line per argument, then "end", for each start of the opener.
+    juce::String openerLog()
     {
         pumpUntil ([&] { return log.loadFileAsString().endsWith ("end\n"); }, 5000);
-        return juce::StringArray::fromLines (log.loadFileAsString().trimEnd());
+        return log.loadFileAsString();
     }
 
     juce::File log;
@@ -476,7 +478,7 @@ TEST_F (RevealTest, NameButton_ModifiersChooseRevealOrWhereTheLoadDialogOpens)
         if (juce::String (c.opens) == "reveal")
         {
             EXPECT_FALSE (dialog);
-            EXPECT_EQ (openerCalls(), juce::StringArray (factory.getFullPathName(), "end"));
+            EXPECT_EQ (openerLog(), factory.getFullPathName() + "\nend\n");
             continue;
         }
 
@@ -508,7 +510,7 @@ TEST_F (RevealTest, Reveal_HandsAHostileFolderNameToTheOpenerAsOneArgument)
         mouse.holdKeys (juce::ModifierKeys (juce::ModifierKeys::commandModifier));
         mouse.click (centreOf (nameButton));
 
-        EXPECT_EQ (openerCalls(), juce::StringArray (hostile.getFullPathName(), "end"));
+        EXPECT_EQ (openerLog(), hostile.getFullPathName() + "\nend\n");
         pump (200);
         EXPECT_TRUE (folder.findChildFiles (juce::File::findFilesAndDirectories, true, "PWNED").isEmpty());
     }
