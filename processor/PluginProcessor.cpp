@@ -6,6 +6,17 @@
 #include "params/Marrowick_ParameterIDs.h"
 #include "params/Marrowick_ProductConstants.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+
+namespace
+{
+    constexpr double twoPi = 6.283185307179586476925286766559;
+}
+
 MarrowickTemplateAudioProcessor::MarrowickTemplateAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -45,23 +56,194 @@ MarrowickTemplateAudioProcessor::MarrowickTemplateAudioProcessor()
     valueTreeState.state = juce::ValueTree (juce::Identifier ("Parameters"));
 }
 
-MarrowickTemplateAudioProcessor::~MarrowickTemplateAudioProcessor() = default;
+MarrowickTemplateAudioProcessor::~MarrowickTemplateAudioProcessor()
+{
+    releaseBuffers();
+}
 
 const juce::String MarrowickTemplateAudioProcessor::getName() const
 {
     return JucePlugin_Name;
 }
 
-void MarrowickTemplateAudioProcessor::prepareToPlay (double, int)
+void MarrowickTemplateAudioProcessor::releaseBuffers()
 {
+    for (float** b : { &inputLeft, &inputRight, &wetLeft, &wetRight, &outputLeft, &outputRight, &modulation,
+                       &speedBuffer, &wowBuffer, &flutterBuffer, &scrapeBuffer, &feedbackBuffer, &stereoBuffer,
+                       &crosstalkBuffer, &mixBuffer })
+    {
+        delete[] *b;
+        *b = nullptr;
+    }
+
+    preparedBlockSize = 0;
+}
+
+void MarrowickTemplateAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    releaseBuffers();
+
+    const int capacity = std::max (maximumExpectedSamplesPerBlock, 1);
+    bool allocated = true;
+
+    const auto allocate = [&] (std::initializer_list<float**> buffers)
+    {
+        for (float** b : buffers)
+        {
+            *b = new (std::nothrow) float[static_cast<size_t> (capacity)];
+            allocated = allocated && *b != nullptr;
+        }
+    };
+
+    // A rate outside this range cannot be processed; it leaves the processor unprepared.
+    const bool usableRate = sampleRate > 0.0 && sampleRate < 1.0e9;
+
+    allocate ({ &inputLeft, &inputRight, &wetLeft, &wetRight, &outputLeft, &outputRight, &modulation });
+    historyPeriod = usableRate ? static_cast<int> (sampleRate / 60.0) : 0;
+    allocate ({ &speedBuffer, &wowBuffer, &flutterBuffer, &scrapeBuffer, &feedbackBuffer, &stereoBuffer,
+                &crosstalkBuffer, &mixBuffer });
+
+    // A one-pole low-pass at 4 Hz: 0.25 s smoothing time.
+    const auto fs = static_cast<float> (sampleRate);
+    const auto coefficient = static_cast<float> (1.0 - std::exp (-twoPi / static_cast<double> (0.25f * fs)));
+
+    for (SimpleSmoother* s : { &speedSmoother, &wowSmoother, &flutterSmoother, &scrapeSmoother, &feedbackSmoother,
+                               &stereoSmoother, &crosstalkSmoother, &mixSmoother })
+    {
+        s->sampleRate = fs;
+        s->coefficient = coefficient;
+    }
+
+    tapeChorus.prepare (fs);
+
+    for (auto& value : envelopeHistory)
+        value.store (0.0f);
+
+    const bool engineReady = tapeChorus.delayTimeBuffer != nullptr && tapeChorus.delayLeft.buffer != nullptr
+                          && tapeChorus.delayRight.buffer != nullptr && tapeChorus.scrapeDelay.buffer != nullptr;
+
+    if (allocated && engineReady && usableRate)
+        preparedBlockSize = capacity;
+    else
+        releaseBuffers();
 }
 
 void MarrowickTemplateAudioProcessor::releaseResources()
 {
 }
 
-void MarrowickTemplateAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void MarrowickTemplateAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    juce::ScopedNoDenormals noDenormals;
+
+    const int n = buffer.getNumSamples();
+    const int numIn = std::min (getTotalNumInputChannels(), buffer.getNumChannels());
+    const int numOut = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    // Unprepared, or prepared without all its memory: the host's audio passes untouched.
+    if (preparedBlockSize < 1 || numIn < 1 || numOut < 1)
+        return;
+
+    for (int ch = numIn; ch < numOut; ++ch)
+        buffer.clear (ch, 0, n);
+
+    const auto& tree = valueTreeState;
+    const float speed = tree.getRawParameterValue (marrowick::kParameter_Speed)->load();
+    const float wow = tree.getRawParameterValue (marrowick::kParameter_Wow)->load();
+    const float flutter = tree.getRawParameterValue (marrowick::kParameter_Flutter)->load();
+    const float scrape = tree.getRawParameterValue (marrowick::kParameter_Scrape)->load();
+    const float feedback = tree.getRawParameterValue (marrowick::kParameter_Feedback)->load();
+    const float stereo = tree.getRawParameterValue (marrowick::kParameter_Stereo)->load();
+    const float crosstalk = tree.getRawParameterValue (marrowick::kParameter_Crosstalk)->load();
+    const float mix = tree.getRawParameterValue (marrowick::kParameter_Mix)->load();
+
+    const float targets[] { speed / 30.0f,      -(wow * 0.01f),     flutter * 0.01f,   scrape * 0.01f,
+                            feedback * 0.01f,   stereo * 0.005f,    crosstalk * 0.01f, mix * 0.01f };
+
+    if (n < 1)
+    {
+        // Only the pending jumps of the smoothers happen.
+        processSlice (buffer, 0, 0, targets, numIn, numOut);
+        return;
+    }
+
+    // A block beyond the prepared size, or beyond what the engine takes in one call, goes in slices.
+    const int slice = std::min (preparedBlockSize, tapeChorus.scratchCapacity);
+
+    for (int start = 0; start < n; start += slice)
+        processSlice (buffer, start, std::min (slice, n - start), targets, numIn, numOut);
+}
+
+void MarrowickTemplateAudioProcessor::processSlice (juce::AudioBuffer<float>& buffer, int start, int n,
+                                                    const float* targets, int numIn, int numOut)
+{
+    const bool stereo = numOut >= 2;
+    const auto bytes = sizeof (float) * static_cast<size_t> (n);
+
+    if (n > 0)
+    {
+        std::memcpy (inputLeft, buffer.getReadPointer (0, start), bytes);
+
+        if (numIn > 1)
+            std::memcpy (inputRight, buffer.getReadPointer (1, start), bytes);
+        else if (stereo)
+            std::memcpy (inputRight, inputLeft, bytes);
+    }
+
+    SimpleSmoother* const smoothers[] { &speedSmoother,    &wowSmoother,    &flutterSmoother,   &scrapeSmoother,
+                                        &feedbackSmoother, &stereoSmoother, &crosstalkSmoother, &mixSmoother };
+    float* const smoothed[] { speedBuffer,    wowBuffer,    flutterBuffer,   scrapeBuffer,
+                              feedbackBuffer, stereoBuffer, crosstalkBuffer, mixBuffer };
+
+    for (int p = 0; p < 8; ++p)
+        smoothers[p]->generateBlock (targets[p], smoothed[p], n);
+
+    if (n < 1)
+        return;
+
+    tapeChorus.processBlock (inputLeft, stereo ? inputRight : nullptr, speedBuffer, wowBuffer, flutterBuffer,
+                             scrapeBuffer, feedbackBuffer, stereoBuffer, wetLeft, stereo ? wetRight : nullptr,
+                             modulation, n);
+
+    appendHistory (n);
+
+    if (stereo)
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = crosstalkBuffer[i];
+            wetLeft[i] = (1.0f - x) * wetLeft[i] + x * wetRight[i];
+            wetRight[i] = (1.0f - x) * wetRight[i] + x * wetLeft[i];
+        }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float m = mixBuffer[i];
+        outputLeft[i] = (1.0f - m) * inputLeft[i] + m * wetLeft[i];
+        if (stereo)
+            outputRight[i] = (1.0f - m) * inputRight[i] + m * wetRight[i];
+    }
+
+    std::memcpy (buffer.getWritePointer (0, start), outputLeft, bytes);
+    if (stereo)
+        std::memcpy (buffer.getWritePointer (1, start), outputRight, bytes);
+}
+
+void MarrowickTemplateAudioProcessor::appendHistory (int n)
+{
+    constexpr int last = 255;
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (historyCounter == 0)
+        {
+            for (int k = 0; k < last; ++k)
+                envelopeHistory[k].store (envelopeHistory[k + 1].load());
+            envelopeHistory[last].store (modulation[i]);
+        }
+
+        if (++historyCounter >= historyPeriod)
+            historyCounter = 0;
+    }
 }
 
 double MarrowickTemplateAudioProcessor::getTailLengthSeconds() const
@@ -75,6 +257,14 @@ bool MarrowickTemplateAudioProcessor::isMidiEffect() const { return false; }
 
 void MarrowickTemplateAudioProcessor::reset()
 {
+    historyCounter = 0;
+
+    // Crosstalk and Mix keep gliding from where they are.
+    for (SimpleSmoother* s : { &speedSmoother, &wowSmoother, &flutterSmoother, &scrapeSmoother, &feedbackSmoother,
+                               &stereoSmoother })
+        s->state = 0;
+
+    tapeChorus.reset();
 }
 
 juce::AudioProcessorEditor* MarrowickTemplateAudioProcessor::createEditor()
@@ -95,8 +285,29 @@ void MarrowickTemplateAudioProcessor::getStateInformation (juce::MemoryBlock& de
     copyXmlToBinary (presetManager.getStateXml(), destData);
 }
 
+namespace
+{
+// JUCE's XML parser steps over the terminating zero after a UTF-8 lead byte that lacks its continuation bytes and
+// reads on past the text, so a block whose text (found as getXmlFromBinary finds it) is not valid UTF-8 is
+// ignored like one that does not parse.
+bool hasValidStateText (const void* data, int sizeInBytes)
+{
+    if (sizeInBytes <= 8)
+        return true;
+
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+
+    return length <= 0
+        || juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8,
+                                                  std::min (sizeInBytes - 8, length));
+}
+} // namespace
+
 void MarrowickTemplateAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! hasValidStateText (data, sizeInBytes))
+        return;
+
     auto xml = getXmlFromBinary (data, sizeInBytes);
     presetManager.restoreStateFromXml (xml.get());
 }

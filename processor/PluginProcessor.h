@@ -4,6 +4,8 @@
 
 #include "params/PreferenceManager.h"
 #include "params/PresetManager.h"
+#include "processor/dsp/SimpleSmoother.h"
+#include "processor/dsp/TapeChorus.h"
 
 #include <atomic>
 
@@ -52,6 +54,40 @@ private:
     juce::AudioProcessorValueTreeState valueTreeState;
     marrowick::PresetManager presetManager;
     marrowick::PreferenceManager preferenceManager;
+
+    // Block processing. The buffers hold the prepared block size; they are owned here and absent until prepared.
+    float* inputLeft = nullptr;
+    float* inputRight = nullptr;
+    float* wetLeft = nullptr;
+    float* wetRight = nullptr;
+    float* outputLeft = nullptr;
+    float* outputRight = nullptr;
+    float* modulation = nullptr;
+    int historyPeriod = 0;  // samples per history entry
+    int historyCounter = 0; // position within the current history period
+    float* speedBuffer = nullptr;
+    float* wowBuffer = nullptr;
+    float* flutterBuffer = nullptr;
+    float* scrapeBuffer = nullptr;
+    float* feedbackBuffer = nullptr;
+    float* stereoBuffer = nullptr;
+    float* crosstalkBuffer = nullptr;
+    float* mixBuffer = nullptr;
+    SimpleSmoother speedSmoother;
+    SimpleSmoother wowSmoother;
+    SimpleSmoother flutterSmoother;
+    SimpleSmoother scrapeSmoother;
+    SimpleSmoother feedbackSmoother;
+    SimpleSmoother stereoSmoother;
+    SimpleSmoother crosstalkSmoother;
+    SimpleSmoother mixSmoother;
+    TapeChorus tapeChorus;
+    int preparedBlockSize = 0; // 0 until a preparation obtained every buffer: processBlock then leaves audio alone
+
+    void releaseBuffers();
+    void processSlice (juce::AudioBuffer<float>& buffer, int start, int n, const float* targets, int numIn,
+                       int numOut);
+    void appendHistory (int n);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MarrowickTemplateAudioProcessor)
 };
