@@ -1,5 +1,7 @@
 #include "tools/EditorSnapshot.h"
 
+#include "tools/PluginLoader.h"
+
 #include <iostream>
 #include <memory>
 
@@ -22,6 +24,13 @@ int lowestSetBit (unsigned long mask)
     }
 
     return shift;
+}
+
+// Without a window manager, as under xvfb-run, some of the window-manager atoms that JUCE names do not exist, and
+// Xlib's default handler would end the process at the first request naming one. Desktop hosts install their own.
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
 }
 
 // Reads the window's pixels from the X server, with those of the plug-in's own window embedded inside it.
@@ -68,10 +77,43 @@ juce::Image grabWindow (::Window window, juce::String& error)
     XCloseDisplay (display);
     return image;
 }
+// Runs the message loop for a while and meanwhile feeds the plug-in silence at the pace of real time, so the
+// editor's display has a modulation signal to show.
+void playSilence (juce::AudioProcessor& processor, int milliseconds)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    const auto channels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+
+    processor.prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    double samplesPlayed = 0.0;
+
+    for (;;)
+    {
+        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+
+        if (elapsed >= milliseconds)
+            break;
+
+        for (; samplesPlayed + blockSize <= elapsed * sampleRate / 1000.0; samplesPlayed += blockSize)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+        }
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    processor.releaseResources();
+}
 } // namespace
 
 juce::String snapshotEditor (juce::AudioProcessor& processor, const juce::String& pngFile, int waitMilliseconds)
 {
+    XSetErrorHandler (ignoreXError);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
 
     if (editor == nullptr)
@@ -80,7 +122,7 @@ juce::String snapshotEditor (juce::AudioProcessor& processor, const juce::String
     editor->setTopLeftPosition (0, 0);
     editor->addToDesktop (0);
     editor->setVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (waitMilliseconds);
+    playSilence (processor, waitMilliseconds);
 
     auto* peer = editor->getPeer();
 
@@ -106,5 +148,45 @@ juce::String snapshotEditor (juce::AudioProcessor& processor, const juce::String
 
     std::cout << "png: " << file.getFullPathName() << std::endl;
     return {};
+}
+
+int runEditorCommand (const juce::StringArray& arguments)
+{
+    juce::String pngFile;
+    int waitMilliseconds = 500;
+    bool valid = arguments.size() >= 2 && arguments.size() % 2 == 0;
+
+    for (int i = 2; valid && i < arguments.size(); i += 2)
+    {
+        const auto& value = arguments[i + 1];
+
+        if (arguments[i] == "--png" && value.isNotEmpty())
+            pngFile = value;
+        else if (arguments[i] == "--wait-ms" && value.containsOnly ("0123456789") && value.isNotEmpty())
+            waitMilliseconds = value.getIntValue();
+        else
+            valid = false;
+    }
+
+    if (! valid || pngFile.isEmpty())
+    {
+        std::cerr << "usage: dravik-host editor <bundle> --png <file> [--wait-ms N]" << std::endl;
+        return 2;
+    }
+
+    juce::VST3PluginFormat format;
+    LoadedPlugin plugin;
+    auto error = loadPlugin (format, arguments[1], plugin);
+
+    if (error.isEmpty())
+        error = snapshotEditor (*plugin.instance, pngFile, waitMilliseconds);
+
+    if (error.isNotEmpty())
+    {
+        std::cerr << "dravik-host: " << error << std::endl;
+        return 1;
+    }
+
+    return 0;
 }
 } // namespace dravikhost

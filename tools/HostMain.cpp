@@ -1,5 +1,6 @@
 // dravik-host: loads a VST3 bundle through JUCE's VST3 hosting and reports on it or renders audio through it.
 
+#include "tools/EditorSnapshot.h"
 #include "tools/HostOptions.h"
 #include "tools/InfoReport.h"
 #include "tools/ParameterValues.h"
@@ -79,6 +80,12 @@ int main (int argc, char* argv[])
 
     for (int i = 1; i < argc; ++i)
         arguments.add (juce::CharPointer_UTF8 (argv[i]));
+
+    if (arguments[0] == "editor")
+    {
+        juce::ScopedJuceInitialiser_GUI juceInitialiser;
+        return dravikhost::runEditorCommand (arguments);
+    }
 
     dravikhost::HostOptions options;
 

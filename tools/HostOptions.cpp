@@ -56,8 +56,9 @@ juce::String parseHostOptions (const juce::StringArray& arguments, HostOptions& 
 
         if (name == "--set")
         {
-            if (! value.containsChar ('=') || value.upToFirstOccurrenceOf ("=", false, false).isEmpty())
-                return badValue + " (expected Name=value)";
+            if (! value.containsChar ('=') || value.upToFirstOccurrenceOf ("=", false, false).trim().isEmpty()
+                || ! isNumber (value.fromFirstOccurrenceOf ("=", false, false).trim()))
+                return badValue + " (expected Name=number)";
 
             options.settings.add (value);
         }

@@ -329,3 +329,29 @@ TEST (DravikHostErrors, BadInputGivesOneErrorLineAndFails)
         EXPECT_TRUE (errors.output.startsWith ("dravik-host: ")) << errors.output;
     }
 }
+
+TEST (DravikHostErrors, CommandLineMistakesShowTheUsage)
+{
+    const juce::StringArray cases[] {
+        {},
+        { "inspect", DRAVIK_BUNDLE_PATH },
+        { "info", DRAVIK_BUNDLE_PATH, "--set", "Speed=fast" },
+        { "info", DRAVIK_BUNDLE_PATH, "--set", "=30" },
+        { "info", DRAVIK_BUNDLE_PATH, "--signal", "sine" },
+        { "render", DRAVIK_BUNDLE_PATH, "--signal", "sine", "--block", "0", "--out", "x.wav" },
+        { "render", DRAVIK_BUNDLE_PATH, "--signal", "sine", "--block", "16385", "--out", "x.wav" },
+        { "render", DRAVIK_BUNDLE_PATH, "--signal", "sine", "--channels-in", "3", "--out", "x.wav" },
+        { "render", DRAVIK_BUNDLE_PATH, "--signal", "sine" },
+        { "render", DRAVIK_BUNDLE_PATH, "--signal", "sine", "--in", "a.wav", "--out", "x.wav" },
+    };
+
+    for (const auto& arguments : cases)
+    {
+        SCOPED_TRACE (arguments.joinIntoString (" "));
+
+        const auto errors = runHost (arguments, juce::ChildProcess::wantStdErr);
+        EXPECT_EQ (errors.exitCode, 2);
+        EXPECT_TRUE (errors.output.startsWith ("dravik-host: ")) << errors.output;
+        EXPECT_TRUE (errors.output.contains ("usage:")) << errors.output;
+    }
+}
