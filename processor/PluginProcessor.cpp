@@ -195,8 +195,7 @@ void MarrowickTemplateAudioProcessor::processSlice (juce::AudioBuffer<float>& bu
     float* const smoothed[] { speedBuffer,    wowBuffer,    flutterBuffer,   scrapeBuffer,
                               feedbackBuffer, stereoBuffer, crosstalkBuffer, mixBuffer };
 
-    for (int p = 0; p < 8; ++p)
-        smoothers[p]->generateBlock (targets[p], smoothed[p], n);
+    SimpleSmoother::generateBlocks (smoothers, targets, smoothed, 8, n);
 
     if (n < 1)
         return;
@@ -207,43 +206,60 @@ void MarrowickTemplateAudioProcessor::processSlice (juce::AudioBuffer<float>& bu
 
     appendHistory (n);
 
+    // Crosstalk (the left first, so the right blends with the new left), then the dry/wet mix, straight into the
+    // host's channels: the same arithmetic as going through outputLeft and outputRight, in one pass.
+    float* const left = buffer.getWritePointer (0, start);
+
     if (stereo)
+    {
+        float* const right = buffer.getWritePointer (1, start);
+
         for (int i = 0; i < n; ++i)
         {
             const float x = crosstalkBuffer[i];
-            wetLeft[i] = (1.0f - x) * wetLeft[i] + x * wetRight[i];
-            wetRight[i] = (1.0f - x) * wetRight[i] + x * wetLeft[i];
+            const float m = mixBuffer[i];
+            const float l = (1.0f - x) * wetLeft[i] + x * wetRight[i];
+            const float r = (1.0f - x) * wetRight[i] + x * l;
+            left[i] = (1.0f - m) * inputLeft[i] + m * l;
+            right[i] = (1.0f - m) * inputRight[i] + m * r;
         }
-
-    for (int i = 0; i < n; ++i)
-    {
-        const float m = mixBuffer[i];
-        outputLeft[i] = (1.0f - m) * inputLeft[i] + m * wetLeft[i];
-        if (stereo)
-            outputRight[i] = (1.0f - m) * inputRight[i] + m * wetRight[i];
     }
-
-    std::memcpy (buffer.getWritePointer (0, start), outputLeft, bytes);
-    if (stereo)
-        std::memcpy (buffer.getWritePointer (1, start), outputRight, bytes);
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float m = mixBuffer[i];
+            left[i] = (1.0f - m) * inputLeft[i] + m * wetLeft[i];
+        }
+    }
 }
 
 void MarrowickTemplateAudioProcessor::appendHistory (int n)
 {
     constexpr int last = 255;
 
-    for (int i = 0; i < n; ++i)
-    {
-        if (historyCounter == 0)
-        {
-            for (int k = 0; k < last; ++k)
-                envelopeHistory[k].store (envelopeHistory[k + 1].load());
-            envelopeHistory[last].store (modulation[i]);
-        }
+    // An entry is due whenever the counter stands at 0 at a sample; the counter then counts up to the period and
+    // restarts, and one beyond a new, shorter period restarts after one sample.
+    const int period = std::max (historyPeriod, 1);
+    int due = historyCounter == 0 ? 0 : std::max (1, historyPeriod - historyCounter);
 
-        if (++historyCounter >= historyPeriod)
-            historyCounter = 0;
+    if (due >= n)
+    {
+        const int counter = historyCounter + n;
+        historyCounter = counter >= historyPeriod ? 0 : counter;
+        return;
     }
+
+    for (; due < n; due += period)
+    {
+        for (int k = 0; k < last; ++k)
+            envelopeHistory[k].store (envelopeHistory[k + 1].load());
+        envelopeHistory[last].store (modulation[due]);
+    }
+
+    // Samples since the last entry, that one included.
+    const int counter = n - (due - period);
+    historyCounter = counter >= historyPeriod ? 0 : counter;
 }
 
 double MarrowickTemplateAudioProcessor::getTailLengthSeconds() const
