@@ -30,8 +30,26 @@ struct SimpleDelay
         float tick (float written, float seconds)
         {
             ring[at] = written;
+            return finish (readCubic (delayInSamples (seconds)));
+        }
 
-            float y = readCubic (delayInSamples (seconds));
+        // Most samples a readBlock call takes.
+        static constexpr int maxReadBlock = 32;
+
+        // The interpolated reads of the next count samples, made before any of them is written; false (and no
+        // reads) when one of them would read a sample that an earlier one of them writes, or where this build
+        // has no vector unit to do it with. Each read is the one tick would make.
+        bool readBlock (const float* seconds, int count, float* reads) const;
+
+        // tick with its read made beforehand by readBlock.
+        float tickRead (float written, float read)
+        {
+            ring[at] = written;
+            return finish (read);
+        }
+
+        float finish (float y)
+        {
             if (line->dcEnabled)
             {
                 dcState = dcState + (y - dcState) * line->dcCoefficient;

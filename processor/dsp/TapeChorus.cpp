@@ -1,5 +1,6 @@
 #include "processor/dsp/TapeChorus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
@@ -221,23 +222,51 @@ void TapeChorus::processFused (float* inL, float* inR, float* speed, float* wow,
         }
     }
 
-    // Pass 2: the scrape delay and both audio delay lines.
+    // Pass 2: the scrape delay and both audio delay lines, in blocks whose reads are made ahead, four at a time,
+    // wherever no read of a block meets a sample written in it; the rest goes sample by sample.
     {
         const float* const terms = scrapeNoiseBuffer;
         const float* const partialR = wowPulseBuffer;
         float* const times = delayTimeBuffer;
         SimpleDelay::Cursor left (delayLeft), right (delayRight), scrapeLine (scrapeDelay);
 
-        for (int i = 0; i < n; ++i)
+        constexpr int block = SimpleDelay::Cursor::maxReadBlock;
+        float readsL[block], readsR[block], readsS[block], timesR[block], scrapeR[block];
+
+        for (int start = 0; start < n; start += block)
         {
-            outL[i] = left.tick (inL[i] + feedback[i] * left.lastOutput, times[i]);
+            const int m = std::min (block, n - start);
+            const bool aheadL = left.readBlock (times + start, m, readsL);
+            bool aheadR = false;
 
             if (withRight)
             {
                 // The right channel's scrape term is the left's, stereo[i] seconds later.
-                const float timeR = (partialR[i] + scrapeLine.tick (terms[i], stereo[i])) * 0.0075f + 0.0151f;
-                times[i] = timeR;
-                outR[i] = right.tick (inR[i] + feedback[i] * right.lastOutput, timeR);
+                if (scrapeLine.readBlock (stereo + start, m, readsS))
+                    for (int j = 0; j < m; ++j)
+                        scrapeR[j] = scrapeLine.tickRead (terms[start + j], readsS[j]);
+                else
+                    for (int j = 0; j < m; ++j)
+                        scrapeR[j] = scrapeLine.tick (terms[start + j], stereo[start + j]);
+
+                for (int j = 0; j < m; ++j)
+                    timesR[j] = (partialR[start + j] + scrapeR[j]) * 0.0075f + 0.0151f;
+
+                aheadR = right.readBlock (timesR, m, readsR);
+            }
+
+            for (int j = 0; j < m; ++j)
+            {
+                const int i = start + j;
+                const float writtenL = inL[i] + feedback[i] * left.lastOutput;
+                outL[i] = aheadL ? left.tickRead (writtenL, readsL[j]) : left.tick (writtenL, times[i]);
+
+                if (withRight)
+                {
+                    const float writtenR = inR[i] + feedback[i] * right.lastOutput;
+                    outR[i] = aheadR ? right.tickRead (writtenR, readsR[j]) : right.tick (writtenR, timesR[j]);
+                    times[i] = timesR[j];
+                }
             }
         }
 

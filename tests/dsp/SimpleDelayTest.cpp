@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -196,3 +197,67 @@ TEST (SimpleDelay, ResetClearsRingAndFeedbackMemory)
     for (float v : out)
         EXPECT_EQ (v, 0.0f);
 }
+
+#if defined(__SSE2__) || defined(_M_X64)
+TEST (SimpleDelay, BlockReadsGiveTheBitsOfSampleBySampleReads)
+{
+    // Two copies of one line, one ticking sample by sample, the other reading each block ahead.
+    SimpleDelay plain, ahead;
+    plain.dcEnabled = ahead.dcEnabled = true;
+    plain.prepare (48000.0f);
+    ahead.prepare (48000.0f);
+
+    unsigned noise = 77;
+    const auto next = [&noise] { noise = noise * 1664525u + 1013904223u; return static_cast<float> (noise >> 8) / 16777216.0f; };
+
+    SimpleDelay::Cursor a (plain), b (ahead);
+    int blocksReadAhead = 0;
+    const int sizes[] { 32, 7, 1, 32, 13, 4, 32, 32 };
+
+    // Enough blocks to pass the ring's end several times; delays from 1 ms to past the longest.
+    for (int block = 0; block < 3000; ++block)
+    {
+        const int m = sizes[block % 8];
+        float times[32], reads[32];
+        for (int j = 0; j < m; ++j)
+            times[j] = block % 50 == 0 ? 1.0f : 0.001f + 0.049f * next();
+
+        const bool readAhead = b.readBlock (times, m, reads);
+        blocksReadAhead += readAhead ? 1 : 0;
+
+        for (int j = 0; j < m; ++j)
+        {
+            const float x = next() - 0.5f;
+            const float expected = a.tick (x + 0.4f * a.lastOutput, times[j]);
+            const float got = readAhead ? b.tickRead (x + 0.4f * b.lastOutput, reads[j])
+                                        : b.tick (x + 0.4f * b.lastOutput, times[j]);
+            ASSERT_EQ (std::memcmp (&expected, &got, sizeof (float)), 0) << block << " " << j;
+        }
+    }
+
+    EXPECT_EQ (blocksReadAhead, 3000);
+}
+
+TEST (SimpleDelay, BlockReadsRefuseToReadTheBlocksOwnSamples)
+{
+    SimpleDelay line;
+    line.prepare (exactRate);
+    SimpleDelay::Cursor cursor (line);
+    float reads[32];
+
+    // The newest neighbour read lies the delay rounded up, less 2, samples back; the block writes 0 to count - 1.
+    struct ReachCase { float samplesBack; int count; bool readAhead; };
+    const ReachCase cases[] { { 0.0f, 1, false },   { 2.0f, 1, false },    { 3.0f, 1, true },
+                              { 34.0f, 32, true },  { 33.5f, 32, true },   { 33.0f, 32, false },
+                              { 30.0f, 32, false }, { 2000.0f, 32, true } };
+
+    for (auto c : cases)
+    {
+        SCOPED_TRACE (c.samplesBack);
+        float times[32];
+        for (float& t : times)
+            t = c.samplesBack / exactRate;
+        EXPECT_EQ (cursor.readBlock (times, c.count, reads), c.readAhead);
+    }
+}
+#endif

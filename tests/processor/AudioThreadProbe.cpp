@@ -7,7 +7,9 @@
 
 #if defined(__SANITIZE_ADDRESS__)
  #define DRAVIK_PROBE_SANITIZER_HOOKS 1
- #include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime's allocator interface, whose header GCC does not ship.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                         void (*) (const volatile void*));
 #endif
 
 #if defined(__GLIBC__) && defined(__x86_64__)
