@@ -242,11 +242,11 @@ TEST_F (PluginEditorTest, Closing_WithADialogOpenAndAChangeMessagePendingCrashes
     {
         MouseDriver mouse (*editor);
         mouse.click ({ 368.0f, 26.0f }); // the preset bar's save button
-        ASSERT_NE (dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()), nullptr);
-
-        processor.getPresetManager().setPresetPath (folder.getChildFile ("Other.mwk").getFullPathName());
-        editor.reset();
     }
+    ASSERT_NE (dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()), nullptr);
+
+    processor.getPresetManager().setPresetPath (folder.getChildFile ("Other.mwk").getFullPathName());
+    editor.reset();
 
     pump (200);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
