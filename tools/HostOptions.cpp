@@ -22,7 +22,8 @@ juce::String getUsage()
            "  dravik-host render <bundle> (--in <wav> | --signal sine|impulse|noise [--freq Hz] [--level peak])\n"
            "        [--seconds S] [--rate R] [--channels-in 1|2] [--channels-out 1|2] [--block N] [--vary-blocks]\n"
            "        [--set Name=value ...] [--load-state <file>] [--save-state <file>] [--format float|24]\n"
-           "        --out <wav>\n";
+           "        --out <wav>\n"
+           "  dravik-host editor <bundle> --png <file> [--wait-ms N]\n";
 }
 
 juce::String parseHostOptions (const juce::StringArray& arguments, HostOptions& options)
