@@ -1,5 +1,6 @@
 #include "processor/dsp/SimpleSmoother.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -17,6 +18,29 @@ namespace
     {
         for (int i = 0; i < numSamples; ++i)
             output[i] = value;
+    }
+
+    // A fixed number of ramps, so that their values stay in registers from step to step.
+    template <std::size_t lanes>
+    void glide (float* values, const float* targets, const float* coefficients, float* const* outputs, int numSamples)
+    {
+        float v[lanes], t[lanes], k[lanes];
+        for (std::size_t j = 0; j < lanes; ++j)
+        {
+            v[j] = values[j];
+            t[j] = targets[j];
+            k[j] = coefficients[j];
+        }
+
+        for (int i = 0; i < numSamples; ++i)
+            for (std::size_t j = 0; j < lanes; ++j)
+            {
+                v[j] = SimpleSmoother::step (v[j], t[j], k[j]);
+                outputs[j][i] = v[j];
+            }
+
+        for (std::size_t j = 0; j < lanes; ++j)
+            values[j] = v[j];
     }
 
     // Once a step gives back the same bits, every later step does too: the rest of the block is that value.
@@ -89,12 +113,15 @@ void SimpleSmoother::generateBlocks (SimpleSmoother* const* smoothers, const flo
             ++lanes;
         }
 
-        for (int i = 0; i < numSamples; ++i)
-            for (int j = 0; j < lanes; ++j)
-            {
-                value[j] = step (value[j], target[j], k[j]);
-                out[j][i] = value[j];
-            }
+        if (lanes == maxLanes)
+            glide<static_cast<std::size_t> (maxLanes)> (value, target, k, out, numSamples);
+        else
+            for (int i = 0; i < numSamples; ++i)
+                for (int j = 0; j < lanes; ++j)
+                {
+                    value[j] = step (value[j], target[j], k[j]);
+                    out[j][i] = value[j];
+                }
 
         for (int j = 0; j < lanes; ++j)
             gliding[j]->current = value[j];

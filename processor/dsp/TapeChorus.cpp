@@ -137,145 +137,153 @@ void TapeChorus::processFused (float* inL, float* inR, float* speed, float* wow,
     if (withRight)
         wowSmoothRight.coefficient = wowSmoothingCoefficient (wowSmoothRight.sampleRate, firstWowRate);
 
-    // Pass 1 leaves the scrape term in scrapeNoiseBuffer, the left delay time in delayTimeBuffer, the right
-    // channel's flutter plus wow terms in wowPulseBuffer and the scrape delay in stereo.
+    modulationPass<withRight> (speed, wow, flutter, scrape, stereo, modulation, n);
+    delayPass<withRight> (inL, inR, feedback, stereo, outL, outR, n);
+}
+
+// Leaves the scrape term in scrapeNoiseBuffer, the left delay time in delayTimeBuffer, the right channel's flutter
+// plus wow terms in wowPulseBuffer and the scrape delay in stereo.
+template <bool withRight>
+void TapeChorus::modulationPass (float* speed, float* wow, float* flutter, float* scrape, float* stereo,
+                                 float* modulation, int n)
+{
+    float* const terms = scrapeNoiseBuffer;
+    const float* const wowDrifts = wowDriftBuffer;
+    const float* const rateDrifts = flutterRateDriftBuffer;
+    const float* const depthDrifts = flutterDepthDriftBuffer;
+    float* const timesL = delayTimeBuffer;
+    float* const partialR = wowPulseBuffer;
+
+    float wowPhaseL = wowLeft.phase, wowPhaseR = wowRight.phase;
+    float flutterPhaseL = flutterLeft.phase, flutterPhaseR = flutterRight.phase;
+    const float wowIncL = wowLeft.invSampleRate, wowIncR = wowRight.invSampleRate;
+    const float flutterIncL = flutterLeft.invSampleRate, flutterIncR = flutterRight.invSampleRate;
+
+    float smoothL = wowSmoothLeft.current, smoothR = wowSmoothRight.current;
+    bool snapL = wowSmoothLeft.state != -1, snapR = wowSmoothRight.state != -1;
+    const float smoothKL = wowSmoothLeft.coefficient, smoothKR = wowSmoothRight.coefficient;
+
+    for (int i = 0; i < n; ++i)
     {
-        float* const terms = scrapeNoiseBuffer;
-        const float* const wowDrifts = wowDriftBuffer;
-        const float* const rateDrifts = flutterRateDriftBuffer;
-        const float* const depthDrifts = flutterDepthDriftBuffer;
-        float* const timesL = delayTimeBuffer;
-        float* const partialR = wowPulseBuffer;
+        const float sp = speed[i];
+        const float wowRate = (0.375f * wowDrifts[i] + 0.75f) * sp;
+        const float flutterRate = 0.5f * sp * rateDrifts[i] + sp;
 
-        float wowPhaseL = wowLeft.phase, wowPhaseR = wowRight.phase;
-        float flutterPhaseL = flutterLeft.phase, flutterPhaseR = flutterRight.phase;
-        const float wowIncL = wowLeft.invSampleRate, wowIncR = wowRight.invSampleRate;
-        const float flutterIncL = flutterLeft.invSampleRate, flutterIncR = flutterRight.invSampleRate;
-
-        float smoothL = wowSmoothLeft.current, smoothR = wowSmoothRight.current;
-        bool snapL = wowSmoothLeft.state != -1, snapR = wowSmoothRight.state != -1;
-        const float smoothKL = wowSmoothLeft.coefficient, smoothKR = wowSmoothRight.coefficient;
-
-        for (int i = 0; i < n; ++i)
+        const float bumpL = wowLeft.pulseAt (wowPhaseL);
+        wowPhaseL = SimpleLFO::advance (wowPhaseL, wowIncL * wowRate, 4.0f);
+        if (snapL)
         {
-            const float sp = speed[i];
-            const float wowRate = (0.375f * wowDrifts[i] + 0.75f) * sp;
-            const float flutterRate = 0.5f * sp * rateDrifts[i] + sp;
-
-            const float bumpL = wowLeft.pulseAt (wowPhaseL);
-            wowPhaseL = SimpleLFO::advance (wowPhaseL, wowIncL * wowRate, 4.0f);
-            if (snapL)
-            {
-                smoothL = bumpL;
-                snapL = false;
-            }
-            smoothL = SimpleSmoother::step (smoothL, bumpL, smoothKL);
-
-            const float waveL = flutterLeft.sineAt (flutterPhaseL);
-            flutterPhaseL = SimpleLFO::advance (flutterPhaseL, flutterIncL * flutterRate, 1.0f);
-
-            const float flutterDepth = flutter[i] * 0.8f;
-            const float depthDrift = 0.4f * depthDrifts[i] + 0.6f;
-            const float wowAmount = wow[i];
-
-            const float w = 2.0f * smoothL * wowAmount;
-            const float f = (flutterDepth * waveL) * depthDrift;
-            const float s = (scrape[i] * 0.05f) * (2.0f * terms[i] - 1.0f);
-            terms[i] = s;
-            timesL[i] = (s + w + f) * 0.0075f + 0.0151f;
-            modulation[i] = (5.0f * s + (f + w)) * 0.4f;
-
-            if (withRight)
-            {
-                const float offset = stereo[i];
-
-                const float bumpR = wowRight.pulseWithOffset (wowPhaseR, offset);
-                wowPhaseR = SimpleLFO::advance (wowPhaseR, wowIncR * wowRate, 4.0f);
-                if (snapR)
-                {
-                    smoothR = bumpR;
-                    snapR = false;
-                }
-                smoothR = SimpleSmoother::step (smoothR, bumpR, smoothKR);
-
-                const float waveR = flutterRight.sineWithOffset (flutterPhaseR, offset);
-                flutterPhaseR = SimpleLFO::advance (flutterPhaseR, flutterIncR * flutterRate, 1.0f);
-
-                const float wR = 2.0f * smoothR * wowAmount;
-                const float fR = (depthDrift * flutterDepth) * waveR;
-                partialR[i] = fR + wR;
-                stereo[i] = offset * 0.035f;
-            }
+            smoothL = bumpL;
+            snapL = false;
         }
+        smoothL = SimpleSmoother::step (smoothL, bumpL, smoothKL);
 
-        wowLeft.phase = wowPhaseL;
-        flutterLeft.phase = flutterPhaseL;
-        wowSmoothLeft.current = smoothL;
-        wowSmoothLeft.state = -1;
+        const float waveL = flutterLeft.sineAt (flutterPhaseL);
+        flutterPhaseL = SimpleLFO::advance (flutterPhaseL, flutterIncL * flutterRate, 1.0f);
+
+        const float flutterDepth = flutter[i] * 0.8f;
+        const float depthDrift = 0.4f * depthDrifts[i] + 0.6f;
+        const float wowAmount = wow[i];
+
+        const float w = 2.0f * smoothL * wowAmount;
+        const float f = (flutterDepth * waveL) * depthDrift;
+        const float s = (scrape[i] * 0.05f) * (2.0f * terms[i] - 1.0f);
+        terms[i] = s;
+        timesL[i] = (s + w + f) * 0.0075f + 0.0151f;
+        modulation[i] = (5.0f * s + (f + w)) * 0.4f;
 
         if (withRight)
         {
-            wowRight.phase = wowPhaseR;
-            flutterRight.phase = flutterPhaseR;
-            wowSmoothRight.current = smoothR;
-            wowSmoothRight.state = -1;
+            const float offset = stereo[i];
+
+            const float bumpR = wowRight.pulseWithOffset (wowPhaseR, offset);
+            wowPhaseR = SimpleLFO::advance (wowPhaseR, wowIncR * wowRate, 4.0f);
+            if (snapR)
+            {
+                smoothR = bumpR;
+                snapR = false;
+            }
+            smoothR = SimpleSmoother::step (smoothR, bumpR, smoothKR);
+
+            const float waveR = flutterRight.sineWithOffset (flutterPhaseR, offset);
+            flutterPhaseR = SimpleLFO::advance (flutterPhaseR, flutterIncR * flutterRate, 1.0f);
+
+            const float wR = 2.0f * smoothR * wowAmount;
+            const float fR = (depthDrift * flutterDepth) * waveR;
+            partialR[i] = fR + wR;
+            stereo[i] = offset * 0.035f;
         }
     }
 
-    // Pass 2: the scrape delay and both audio delay lines, in blocks whose reads are made ahead, four at a time,
-    // wherever no read of a block meets a sample written in it; the rest goes sample by sample.
+    wowLeft.phase = wowPhaseL;
+    flutterLeft.phase = flutterPhaseL;
+    wowSmoothLeft.current = smoothL;
+    wowSmoothLeft.state = -1;
+
+    if (withRight)
     {
-        const float* const terms = scrapeNoiseBuffer;
-        const float* const partialR = wowPulseBuffer;
-        float* const times = delayTimeBuffer;
-        SimpleDelay::Cursor left (delayLeft), right (delayRight), scrapeLine (scrapeDelay);
+        wowRight.phase = wowPhaseR;
+        flutterRight.phase = flutterPhaseR;
+        wowSmoothRight.current = smoothR;
+        wowSmoothRight.state = -1;
+    }
+}
 
-        constexpr int block = SimpleDelay::Cursor::maxReadBlock;
-        float readsL[block], readsR[block], readsS[block], timesR[block], scrapeR[block];
+// The scrape delay and both audio delay lines, in blocks whose reads are made ahead, four at a time,
+// wherever no read of a block meets a sample written in it; the rest goes sample by sample.
+template <bool withRight>
+void TapeChorus::delayPass (float* inL, float* inR, float* feedback, float* stereo, float* outL, float* outR, int n)
+{
+    const float* const terms = scrapeNoiseBuffer;
+    const float* const partialR = wowPulseBuffer;
+    float* const times = delayTimeBuffer;
+    SimpleDelay::Cursor left (delayLeft), right (delayRight), scrapeLine (scrapeDelay);
 
-        for (int start = 0; start < n; start += block)
+    constexpr int block = SimpleDelay::Cursor::maxReadBlock;
+    float readsL[block], readsR[block], readsS[block], timesR[block], scrapeR[block];
+
+    for (int start = 0; start < n; start += block)
+    {
+        const int m = std::min (block, n - start);
+        const bool aheadL = left.readBlock (times + start, m, readsL);
+        bool aheadR = false;
+
+        if (withRight)
         {
-            const int m = std::min (block, n - start);
-            const bool aheadL = left.readBlock (times + start, m, readsL);
-            bool aheadR = false;
+            // The right channel's scrape term is the left's, stereo[i] seconds later.
+            if (scrapeLine.readBlock (stereo + start, m, readsS))
+                for (int j = 0; j < m; ++j)
+                    scrapeR[j] = scrapeLine.tickRead (terms[start + j], readsS[j]);
+            else
+                for (int j = 0; j < m; ++j)
+                    scrapeR[j] = scrapeLine.tick (terms[start + j], stereo[start + j]);
+
+            for (int j = 0; j < m; ++j)
+                timesR[j] = (partialR[start + j] + scrapeR[j]) * 0.0075f + 0.0151f;
+
+            aheadR = right.readBlock (timesR, m, readsR);
+        }
+
+        for (int j = 0; j < m; ++j)
+        {
+            const int i = start + j;
+            const float writtenL = inL[i] + feedback[i] * left.lastOutput;
+            outL[i] = aheadL ? left.tickRead (writtenL, readsL[j]) : left.tick (writtenL, times[i]);
 
             if (withRight)
             {
-                // The right channel's scrape term is the left's, stereo[i] seconds later.
-                if (scrapeLine.readBlock (stereo + start, m, readsS))
-                    for (int j = 0; j < m; ++j)
-                        scrapeR[j] = scrapeLine.tickRead (terms[start + j], readsS[j]);
-                else
-                    for (int j = 0; j < m; ++j)
-                        scrapeR[j] = scrapeLine.tick (terms[start + j], stereo[start + j]);
-
-                for (int j = 0; j < m; ++j)
-                    timesR[j] = (partialR[start + j] + scrapeR[j]) * 0.0075f + 0.0151f;
-
-                aheadR = right.readBlock (timesR, m, readsR);
-            }
-
-            for (int j = 0; j < m; ++j)
-            {
-                const int i = start + j;
-                const float writtenL = inL[i] + feedback[i] * left.lastOutput;
-                outL[i] = aheadL ? left.tickRead (writtenL, readsL[j]) : left.tick (writtenL, times[i]);
-
-                if (withRight)
-                {
-                    const float writtenR = inR[i] + feedback[i] * right.lastOutput;
-                    outR[i] = aheadR ? right.tickRead (writtenR, readsR[j]) : right.tick (writtenR, timesR[j]);
-                    times[i] = timesR[j];
-                }
+                const float writtenR = inR[i] + feedback[i] * right.lastOutput;
+                outR[i] = aheadR ? right.tickRead (writtenR, readsR[j]) : right.tick (writtenR, timesR[j]);
+                times[i] = timesR[j];
             }
         }
+    }
 
-        left.store (delayLeft);
-        if (withRight)
-        {
-            right.store (delayRight);
-            scrapeLine.store (scrapeDelay);
-        }
+    left.store (delayLeft);
+    if (withRight)
+    {
+        right.store (delayRight);
+        scrapeLine.store (scrapeDelay);
     }
 }
 

@@ -58,4 +58,11 @@ private:
     template <bool withRight>
     void processFused (float* inL, float* inR, float* speed, float* wow, float* flutter, float* scrape,
                        float* feedback, float* stereo, float* outL, float* outR, float* modulation, int n);
+
+    template <bool withRight>
+    void modulationPass (float* speed, float* wow, float* flutter, float* scrape, float* stereo, float* modulation,
+                         int n);
+
+    template <bool withRight>
+    void delayPass (float* inL, float* inR, float* feedback, float* stereo, float* outL, float* outR, int n);
 };
