@@ -7,6 +7,11 @@ struct RandomTriangleLFO
     // rate: periods per second, constant for the block.
     void generateBlock (float rate, float* output, int numSamples);
 
+    // generateBlock on several walks in their order, with the same draws in the same order: the walks that
+    // cannot end a period within the block draw nothing, and they run side by side.
+    static void generateBlocks (RandomTriangleLFO* const* walks, const float* rates, float* const* outputs, int count,
+                                int numSamples);
+
     float invSampleRate = 1.0f / 44100.0f;
     float phase = 0.0f;       // position within the current period, [0, 1)
     bool needsReset = true;   // the next sample starts a fresh walk

@@ -127,10 +127,10 @@ void TapeChorus::processFused (float* inL, float* inR, float* speed, float* wow,
                                float* feedback, float* stereo, float* outL, float* outR, float* modulation, int n)
 {
     // The walks draw from rand in this order, each over the whole block.
-    scrapeNoise.generateBlock (40.0f + 50.0f * speed[0], scrapeNoiseBuffer, n);
-    wowDrift.generateBlock (0.5f, wowDriftBuffer, n);
-    flutterRateDrift.generateBlock (2.0f * speed[0] + 1.0f, flutterRateDriftBuffer, n);
-    flutterDepthDrift.generateBlock (speed[0] + 0.5f, flutterDepthDriftBuffer, n);
+    RandomTriangleLFO* const walks[] { &scrapeNoise, &wowDrift, &flutterRateDrift, &flutterDepthDrift };
+    const float walkRates[] { 40.0f + 50.0f * speed[0], 0.5f, 2.0f * speed[0] + 1.0f, speed[0] + 0.5f };
+    float* const walkOutputs[] { scrapeNoiseBuffer, wowDriftBuffer, flutterRateDriftBuffer, flutterDepthDriftBuffer };
+    RandomTriangleLFO::generateBlocks (walks, walkRates, walkOutputs, 4, n);
 
     const float firstWowRate = (0.375f * wowDriftBuffer[0] + 0.75f) * speed[0];
     wowSmoothLeft.coefficient = wowSmoothingCoefficient (wowSmoothLeft.sampleRate, firstWowRate);

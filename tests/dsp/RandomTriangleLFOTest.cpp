@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -76,4 +77,54 @@ TEST (RandomTriangleLFO, EmptyBlockLeavesARestartPending)
 
     EXPECT_TRUE (walk.needsReset);
     EXPECT_EQ (out, 3.0f);
+}
+
+TEST (RandomTriangleLFO, WalksSideBySideDrawAsWalksInTurn)
+{
+    // Rates from a period per block to one per minute, so that every mix of drawing and quiet walks comes up.
+    const float rates[] { 140.0f, 0.5f, 5.0f, 0.0167f };
+    const int sizes[] { 512, 1, 4096, 77, 16384, 0, 333 };
+
+    const auto render = [&] (bool together)
+    {
+        std::srand (3);
+        RandomTriangleLFO walks[4];
+        RandomTriangleLFO* pointers[4];
+        for (int j = 0; j < 4; ++j)
+        {
+            walks[j].invSampleRate = 1.0f / 48000.0f;
+            pointers[j] = &walks[j];
+        }
+
+        std::vector<float> all;
+        for (int block = 0; block < 80; ++block)
+        {
+            const int n = sizes[block % 7];
+            if (block == 40)
+                walks[2].needsReset = true;
+
+            std::vector<float> out (4 * static_cast<size_t> (n) + 4);
+            float* outputs[4];
+            for (size_t j = 0; j < 4; ++j)
+                outputs[j] = out.data() + j * static_cast<size_t> (n);
+
+            if (together)
+                RandomTriangleLFO::generateBlocks (pointers, rates, outputs, 4, n);
+            else
+                for (int j = 0; j < 4; ++j)
+                    walks[j].generateBlock (rates[j], outputs[j], n);
+
+            all.insert (all.end(), out.begin(), out.end());
+        }
+
+        for (auto& w : walks)
+            all.insert (all.end(), { w.phase, w.value, w.increment });
+        all.push_back (static_cast<float> (std::rand()));
+        return all;
+    };
+
+    const auto inTurn = render (false);
+    const auto sideBySide = render (true);
+    ASSERT_EQ (inTurn.size(), sideBySide.size());
+    EXPECT_EQ (std::memcmp (inTurn.data(), sideBySide.data(), inTurn.size() * sizeof (float)), 0);
 }
