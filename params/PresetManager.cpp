@@ -1,10 +1,13 @@
 #include "params/PresetManager.h"
 
 #include "params/Marrowick_ProductConstants.h"
+#include "params/Marrowick_XmlText.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <limits>
+#include <memory>
 
 namespace marrowick
 {
@@ -13,6 +16,27 @@ namespace
 void showNativeWarningBox (const juce::String& title, const juce::String& message)
 {
     juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+}
+
+// The whole file as XML, as juce::XmlDocument reads a file: UTF-16 with its byte order mark, or else UTF-8.
+std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
+{
+    juce::MemoryBlock data;
+
+    if (! file.existsAsFile() || ! file.loadFileAsData (data) || data.getSize() > (size_t) std::numeric_limits<int>::max())
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data.getData());
+    const auto size = (int) data.getSize();
+    const bool utf16 = size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
+                                     || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes));
+
+    // Checked before the conversion, which would read text that is not UTF-8 as Windows-1252.
+    if (! utf16 && ! juce::CharPointer_UTF8::isValidString (bytes, size))
+        return {};
+
+    const auto text = juce::String::createStringFromData (bytes, size);
+    return parseXmlText (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
 }
 
 // The first child element named like the parameter tree's type, ignoring case.
@@ -99,7 +123,7 @@ void PresetManager::loadNeighbour (int direction)
 
 void PresetManager::loadPreset (juce::File file)
 {
-    auto xml = juce::XmlDocument (file).getDocumentElement();
+    auto xml = parsePresetFile (file);
 
     if (xml == nullptr)
         return;

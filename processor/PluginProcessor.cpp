@@ -5,6 +5,7 @@
 #include "params/Marrowick_ParameterFunctions.h"
 #include "params/Marrowick_ParameterIDs.h"
 #include "params/Marrowick_ProductConstants.h"
+#include "params/Marrowick_XmlText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -303,28 +304,27 @@ void MarrowickTemplateAudioProcessor::getStateInformation (juce::MemoryBlock& de
 
 namespace
 {
-// JUCE's XML parser steps over the terminating zero after a UTF-8 lead byte that lacks its continuation bytes and
-// reads on past the text, so a block whose text (found as getXmlFromBinary finds it) is not valid UTF-8 is
-// ignored like one that does not parse.
-bool hasValidStateText (const void* data, int sizeInBytes)
+// The tests and the text of juce::AudioProcessor::getXmlFromBinary, whose own parse can read past the end of the
+// host's bytes or hang on a malformed text; marrowick::parseXmlText parses the same text safely.
+std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes)
 {
-    if (sizeInBytes <= 8)
-        return true;
+    constexpr juce::uint32 magicXmlNumber = 0x21324356; // "VC2!"
+
+    if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+        return {};
 
     const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
 
-    return length <= 0
-        || juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8,
-                                                  std::min (sizeInBytes - 8, length));
+    if (length <= 0)
+        return {};
+
+    return marrowick::parseXmlText (static_cast<const char*> (data) + 8, std::min (sizeInBytes - 8, length));
 }
 } // namespace
 
 void MarrowickTemplateAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! hasValidStateText (data, sizeInBytes))
-        return;
-
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = readStateBlock (data, sizeInBytes);
     presetManager.restoreStateFromXml (xml.get());
 }
 

@@ -291,19 +291,42 @@ TEST_F (PresetStore, LoadingAppliesItsRulesInOrder)
     }
 }
 
-TEST_F (PresetStore, MissingFileOrFolderIsIgnoredSilently)
+TEST_F (PresetStore, UnreadableFilesAreIgnoredSilently)
 {
     folder.getChildFile ("Folder.mwk").createDirectory();
+
+    // A lead byte without its continuation bytes at the end of the text.
+    const char notUtf8[] = "<Marrowick product=\"Dravik\"><Parameters><PARAM id=\"Mix\" value=\"25\xf0";
+    folder.getChildFile ("Not UTF-8.mwk").replaceWithData (notUtf8, sizeof (notUtf8) - 1);
+
+    // JUCE's parser would never return from this one.
+    write ("Instruction.mwk", "<Marrowick product=\"Dravik\"><?pi?>text<Parameters><PARAM id=\"Mix\" value=\"25\"/>"
+                              "</Parameters></Marrowick>");
+
     Instance instance;
 
-    for (auto name : { "Missing.mwk", "Folder.mwk" })
+    for (auto name : { "Missing.mwk", "Folder.mwk", "Not UTF-8.mwk", "Instruction.mwk" })
     {
         SCOPED_TRACE (name);
         instance.store().loadPreset (folder.getChildFile (name));
         EXPECT_EQ (instance.store().getPresetPath(), kDefaultPresetPath);
+        EXPECT_EQ (instance.value (kParameter_Mix), 100.0f);
         EXPECT_EQ (instance.takeChanges(), 0);
         EXPECT_TRUE (warnings.empty());
     }
+}
+
+TEST_F (PresetStore, LoadsAFileInUtf16WithItsByteOrderMark)
+{
+    const juce::String text ("<Marrowick product=\"Dravik\"><Parameters><PARAM id=\"Mix\" value=\"25\"/></Parameters>"
+                             "</Marrowick>");
+    const auto file = folder.getChildFile ("Wide.mwk");
+    ASSERT_TRUE (file.replaceWithText (text, true, true, nullptr));
+
+    Instance instance;
+    instance.store().loadPreset (file);
+    EXPECT_EQ (instance.value (kParameter_Mix), 25.0f);
+    EXPECT_EQ (instance.store().getPresetPath(), file.getFullPathName());
 }
 
 TEST_F (PresetStore, SavesInTheDefaultTextFormat)

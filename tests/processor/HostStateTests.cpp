@@ -68,11 +68,11 @@ juce::MemoryBlock block (const juce::String& text, juce::int64 length = -1, juce
     return out.getMemoryBlock();
 }
 
-// The text head + tail, whose first character is replaced by a zero byte inside the length.
-juce::MemoryBlock zeroInside (const juce::String& head, const juce::String& tail)
+// The block of head + tail with the first byte of the tail replaced.
+juce::MemoryBlock withByteAfter (const juce::String& head, const juce::String& tail, char byte)
 {
     auto data = block (head + tail);
-    data[8 + head.getNumBytesAsUTF8()] = 0;
+    data[8 + head.getNumBytesAsUTF8()] = byte;
     return data;
 }
 
@@ -139,7 +139,10 @@ TEST (HostState, MalformedBlocksChangeNothing)
         { "empty text", block ("") },
         { "not XML", block ("presetPath=/x/Y.mwk") },
         { "text cut by its length", block (valid, 60) },
-        { "text cut by a zero byte", zeroInside (unclosed, "X</Marrowick>") },
+        { "text cut by a zero byte", withByteAfter (unclosed, "X</Marrowick>", 0) },
+        { "text that is not UTF-8", withByteAfter ("<Marrowick presetPath=\"/x/", "X", (char) 0xf0) },
+        { "a processing instruction inside the root", block (valid.replace ("<Parameters>", "<?pi?>text<Parameters>")) },
+        { "text ending inside a character reference", block ("<Marrowick presetPath=\"/x/Y.mwk\">&#x0") },
         { "root in other case", block (valid.replace ("Marrowick", "marrowick")) },
         { "other root", block (valid.replace ("Marrowick", "Acme")) },
     };
