@@ -12,8 +12,9 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volati
                                                          void (*) (const volatile void*));
 #endif
 
-#if defined(__GLIBC__) && defined(__x86_64__)
+#if defined(__GLIBC__)
  #define DRAVIK_PROBE_LOCKS 1
+ #include <dlfcn.h>
  #include <pthread.h>
 #endif
 
@@ -159,24 +160,39 @@ void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::fr
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 
 #if DRAVIK_PROBE_LOCKS
-// glibc still exports its pre-2.34 names of the two functions; the wrappers below call them.
-extern "C" int dravikProbeRealLock (pthread_mutex_t*);
-extern "C" int dravikProbeRealTryLock (pthread_mutex_t*);
-__asm__ (".symver dravikProbeRealLock, __pthread_mutex_lock@GLIBC_2.2.5");
-__asm__ (".symver dravikProbeRealTryLock, __pthread_mutex_trylock@GLIBC_2.2.5");
+namespace
+{
+    using LockFunction = int (*) (pthread_mutex_t*);
+
+    // The next definition after this binary's own (the C library's, or a sanitizer's in front of it), found on
+    // first use; the loader's lookup takes its locks without coming back here.
+    LockFunction next (LockFunction& cached, const char* name)
+    {
+        auto f = __atomic_load_n (&cached, __ATOMIC_ACQUIRE);
+        if (f == nullptr)
+        {
+            f = reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, name));
+            __atomic_store_n (&cached, f, __ATOMIC_RELEASE);
+        }
+        return f;
+    }
+
+    LockFunction nextLock = nullptr;
+    LockFunction nextTryLock = nullptr;
+}
 
 extern "C" int pthread_mutex_lock (pthread_mutex_t* m)
 {
     if (counting)
         ++lockCount;
-    return dravikProbeRealLock (m);
+    return next (nextLock, "pthread_mutex_lock") (m);
 }
 
 extern "C" int pthread_mutex_trylock (pthread_mutex_t* m)
 {
     if (counting)
         ++lockCount;
-    return dravikProbeRealTryLock (m);
+    return next (nextTryLock, "pthread_mutex_trylock") (m);
 }
 #endif
 

@@ -12,7 +12,7 @@ struct AudioThreadProbe
     static int allocations();
     static int locks();
 
-    // False where the lock wrapper cannot be built (it needs glibc on x86-64).
+    // False where the lock wrapper cannot be built (it needs glibc).
     static bool countsLocks();
 
     // Makes the allocation with this index fail on the calling thread (0: the next one), counting from now;
