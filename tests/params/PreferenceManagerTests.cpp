@@ -24,7 +24,7 @@ protected:
             savedHome = home;
 
         home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("dravik-home", "", false);
+                   .getChildFile ("dravik-home-" + juce::Uuid().toString());
         ASSERT_TRUE (home.createDirectory());
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);

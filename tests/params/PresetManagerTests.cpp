@@ -73,14 +73,15 @@ struct Instance
     ChangeCounter changes;
 };
 
-// A preset folder that the test owns; the warning box is recorded instead of shown.
+// A preset folder that the test owns (named uniquely: ctest runs the cases as parallel processes); the warning
+// box is recorded instead of shown.
 class PresetStore : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("dravik-presets", "", false);
+                     .getChildFile ("dravik-presets-" + juce::Uuid().toString());
         ASSERT_TRUE (folder.createDirectory());
         warnings.clear();
         PresetManager::warningBox = recordWarning;

@@ -71,7 +71,7 @@ protected:
 
     const juce::String bundle { DRAVIK_BUNDLE_PATH };
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("dravik-state-e2e", "", false);
+                            .getChildFile ("dravik-state-e2e-" + juce::Uuid().toString());
 };
 } // namespace
 
