@@ -476,10 +476,13 @@ TEST_F (PresetStore, NonFiniteValuesStayInTheRange)
     fromState.store().restoreStateFromXml (xml.get());
     EXPECT_EQ (fromState.values(), expected);
 
-    // The host's normalised values: NaN becomes the range start.
+    // The host's normalised values and typed texts: NaN becomes the range start.
     Instance fromHost;
     for (auto* p : fromHost.processor.getParameters())
+    {
+        EXPECT_EQ (p->getValueForText ("nan"), 0.0f);
         p->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    }
     EXPECT_EQ (fromHost.values(), (std::vector<float> { 10, -100, 0, 0, 0, 0, 0, 0 }));
 }
 
