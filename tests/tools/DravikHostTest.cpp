@@ -74,7 +74,7 @@ public:
 
 private:
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("dravik-host-test", "", false);
+                            .getChildFile ("dravik-host-test-" + juce::Uuid().toString());
 };
 } // namespace
 

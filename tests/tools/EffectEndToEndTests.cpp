@@ -71,7 +71,7 @@ protected:
     }
 
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("dravik-effect-e2e", "", false);
+                            .getChildFile ("dravik-effect-e2e-" + juce::Uuid().toString());
     int renders = 0;
 };
 } // namespace
