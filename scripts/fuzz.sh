@@ -29,8 +29,13 @@ for name in state preset; do
     rm -rf "$work"
     mkdir -p "$work"
 
-    echo "== ${name}_fuzzer for ${seconds} s"
-    "$build/tests/fuzz/${name}_fuzzer" -max_total_time="$seconds" -timeout=10 -max_len=8192 \
-        -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/artifacts/$name-" \
-        "$work" "tests/fuzz/corpus/$name"
+    echo "== ${name}_fuzzer for ${seconds} s (log: $build/$name-fuzz.log)"
+    if ! "$build/tests/fuzz/${name}_fuzzer" -max_total_time="$seconds" -timeout=10 -max_len=8192 \
+            -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/artifacts/$name-" \
+            "$work" "tests/fuzz/corpus/$name" > "$build/$name-fuzz.log" 2>&1; then
+        tail -n 60 "$build/$name-fuzz.log"
+        echo "${name}_fuzzer failed; the input is in $build/artifacts/"
+        exit 1
+    fi
+    grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$build/$name-fuzz.log" || true
 done
