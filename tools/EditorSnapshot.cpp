@@ -77,6 +77,16 @@ juce::Image grabWindow (::Window window, juce::String& error)
     XCloseDisplay (display);
     return image;
 }
+bool isOfOneColour (const juce::Image& image)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y) != image.getPixelAt (0, 0))
+                return false;
+
+    return true;
+}
+
 // Runs the message loop for a while and meanwhile feeds the plug-in silence at the pace of real time, so the
 // editor's display has a modulation signal to show.
 void playSilence (juce::AudioProcessor& processor, int milliseconds)
@@ -129,8 +139,16 @@ juce::String snapshotEditor (juce::AudioProcessor& processor, const juce::String
     if (peer == nullptr)
         return "the editor has no window";
 
+    // A loaded machine may not have painted the window yet: a window of one colour is read again a little later.
     juce::String error;
-    const auto image = grabWindow ((::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), error);
+    const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    auto image = grabWindow (window, error);
+
+    for (int retries = 0; error.isEmpty() && isOfOneColour (image) && retries < 100; ++retries)
+    {
+        playSilence (processor, 100);
+        image = grabWindow (window, error);
+    }
 
     if (error.isNotEmpty())
         return error;

@@ -14,7 +14,7 @@ protected:
     {
         juce::ChildProcess host;
         const juce::StringArray command { DRAVIK_HOST_PATH, "editor", DRAVIK_BUNDLE_PATH,
-                                          "--png", png.getFullPathName(), "--wait-ms", "1500" };
+                                          "--png", png.getFullPathName(), "--wait-ms", "3000" };
         EXPECT_TRUE (host.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
         const auto output = host.readAllProcessOutput();
         EXPECT_TRUE (host.waitForProcessToFinish (30000));
