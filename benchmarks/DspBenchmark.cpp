@@ -1,5 +1,7 @@
 #include "processor/dsp/TapeChorus.h"
 
+#include "benchmarks/BenchmarkCounters.h"
+
 #include <benchmark/benchmark.h>
 
 #if defined(__SSE__)
@@ -16,13 +18,6 @@ namespace
     constexpr int blockSize = 512;
     constexpr int automationBlocks = 64;
 
-    void addCounters (benchmark::State& state)
-    {
-        const auto samples = static_cast<double> (state.iterations()) * blockSize;
-        state.counters["ns_per_sample"] = benchmark::Counter (samples * 1e-9, benchmark::Counter::kIsRate
-                                                                                  | benchmark::Counter::kInvert);
-        state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
-    }
 
     // The parameter buffers as the processor hands them over: the default settings, held or swept block by block.
     struct EngineFixture
@@ -95,7 +90,7 @@ namespace
             benchmark::ClobberMemory();
         }
 
-        addCounters (state);
+        addCounters (state, blockSize, sampleRate);
     }
 
     void TapeChorusStereoSettled (benchmark::State& state)   { runEngine (state, true, false); }

@@ -1,6 +1,8 @@
 #include "params/Marrowick_ParameterIDs.h"
 #include "processor/PluginProcessor.h"
 
+#include "benchmarks/BenchmarkCounters.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,13 +12,6 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
 
-    void addCounters (benchmark::State& state)
-    {
-        const auto samples = static_cast<double> (state.iterations()) * blockSize;
-        state.counters["ns_per_sample"] = benchmark::Counter (samples * 1e-9, benchmark::Counter::kIsRate
-                                                                                  | benchmark::Counter::kInvert);
-        state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
-    }
 
     struct ProcessorFixture
     {
@@ -73,7 +68,7 @@ namespace
             benchmark::ClobberMemory();
         }
 
-        addCounters (state);
+        addCounters (state, blockSize, sampleRate);
     }
 
     void ProcessorStereoSettled (benchmark::State& state)       { runProcessor (state, true, false); }
