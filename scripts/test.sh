@@ -19,5 +19,8 @@ fi
 cmake -S . -B "$build" -G Ninja "${options[@]}" \
       -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 cmake --build "$build"
+# Host processes that a test started and did not see end must not outlive the run.
+trap 'pkill -KILL -f "$PWD/$build/tools/" || true' EXIT
+
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)"

@@ -17,7 +17,11 @@ protected:
                                           "--png", png.getFullPathName(), "--wait-ms", "3000" };
         EXPECT_TRUE (host.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
         const auto output = host.readAllProcessOutput();
-        EXPECT_TRUE (host.waitForProcessToFinish (30000));
+        if (! host.waitForProcessToFinish (30000))
+        {
+            host.kill();
+            ADD_FAILURE() << "dravik-host did not finish";
+        }
         EXPECT_EQ (host.getExitCode(), 0u) << output;
         return output;
     }

@@ -25,7 +25,12 @@ HostRun runHost (juce::StringArray arguments, int stream = juce::ChildProcess::w
         return run;
 
     run.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
+    if (! process.waitForProcessToFinish (60000))
+    {
+        process.kill();
+        return run;
+    }
+
     run.exitCode = (int) process.getExitCode();
     return run;
 }

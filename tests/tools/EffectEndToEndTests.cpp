@@ -25,7 +25,11 @@ protected:
         juce::ChildProcess process;
         EXPECT_TRUE (process.start (arguments));
         const auto output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
+        if (! process.waitForProcessToFinish (60000))
+        {
+            process.kill();
+            ADD_FAILURE() << "dravik-host did not finish";
+        }
         EXPECT_EQ (process.getExitCode(), 0u) << output;
 
         return read (out);
