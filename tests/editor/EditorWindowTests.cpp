@@ -1,6 +1,7 @@
 #include "tests/editor/EditorTestSupport.h"
 
 #include "editor/look/Marrowick_Colours.h"
+#include "tests/tools/HostRun.h"
 
 // The editor end to end: the offline host loads the built bundle, opens the editor in a real window on the X
 // display, lets it run and writes what the display shows.
@@ -10,20 +11,13 @@ class EditorWindowTest : public EditorTest
 {
 protected:
     // Runs the host with the test's own home folder, so the plug-in finds no stored zoom.
-    juce::String runHost (const juce::File& png)
+    juce::String openEditor (const juce::File& png)
     {
-        juce::ChildProcess host;
-        const juce::StringArray command { DRAVIK_HOST_PATH, "editor", DRAVIK_BUNDLE_PATH,
-                                          "--png", png.getFullPathName(), "--wait-ms", "3000" };
-        EXPECT_TRUE (host.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
-        const auto output = host.readAllProcessOutput();
-        if (! host.waitForProcessToFinish (30000))
-        {
-            host.kill();
-            ADD_FAILURE() << "dravik-host did not finish";
-        }
-        EXPECT_EQ (host.getExitCode(), 0u) << output;
-        return output;
+        const juce::StringArray arguments { "editor", DRAVIK_BUNDLE_PATH, "--png", png.getFullPathName(),
+                                            "--wait-ms", "3000" };
+        const auto host = ::runHost (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        EXPECT_EQ (host.exitCode, 0) << host.output;
+        return host.output;
     }
 };
 
@@ -32,7 +26,7 @@ struct PixelCase { const char* what; int x; int y; juce::Colour colour; };
 TEST_F (EditorWindowTest, OpensAt392By393AndShowsThePaletteAtItsLayoutPoints)
 {
     const auto png = folder.getChildFile ("editor.png");
-    const auto output = runHost (png);
+    const auto output = openEditor (png);
 
     EXPECT_TRUE (output.contains ("editor: 392 x 393")) << output;
     EXPECT_TRUE (output.contains ("window: 392 x 393")) << output;

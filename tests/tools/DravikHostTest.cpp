@@ -5,36 +5,10 @@
 
 #include <cmath>
 
+#include "tests/tools/HostRun.h"
+
 namespace
 {
-struct HostRun
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-// Runs dravik-host and collects one of its streams.
-HostRun runHost (juce::StringArray arguments, int stream = juce::ChildProcess::wantStdOut)
-{
-    arguments.insert (0, DRAVIK_HOST_PATH);
-
-    juce::ChildProcess process;
-    HostRun run;
-
-    if (! process.start (arguments, stream))
-        return run;
-
-    run.output = process.readAllProcessOutput();
-    if (! process.waitForProcessToFinish (60000))
-    {
-        process.kill();
-        return run;
-    }
-
-    run.exitCode = (int) process.getExitCode();
-    return run;
-}
-
 juce::StringArray linesOf (const juce::String& text)
 {
     juce::StringArray lines;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "tests/tools/HostRun.h"
+
 // The effect through the real bundle: dravik-host renders through the VST3 plug-in as a DAW would.
 namespace
 {
@@ -17,20 +19,12 @@ protected:
     juce::AudioBuffer<float> render (juce::StringArray arguments)
     {
         const auto out = folder.getChildFile ("out" + juce::String (++renders) + ".wav");
-        arguments.insert (0, DRAVIK_HOST_PATH);
-        arguments.insert (1, "render");
-        arguments.insert (2, DRAVIK_BUNDLE_PATH);
+        arguments.insert (0, "render");
+        arguments.insert (1, DRAVIK_BUNDLE_PATH);
         arguments.addArray ({ "--out", out.getFullPathName() });
 
-        juce::ChildProcess process;
-        EXPECT_TRUE (process.start (arguments));
-        const auto output = process.readAllProcessOutput();
-        if (! process.waitForProcessToFinish (60000))
-        {
-            process.kill();
-            ADD_FAILURE() << "dravik-host did not finish";
-        }
-        EXPECT_EQ (process.getExitCode(), 0u) << output;
+        const auto host = runHost (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        EXPECT_EQ (host.exitCode, 0) << host.output;
 
         return read (out);
     }

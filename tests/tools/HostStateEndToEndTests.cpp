@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "tests/tools/HostRun.h"
+
 // The plug-in's state through a real VST3 host: dravik-host saves and loads JUCE's host state, in which the
 // component's state (the plug-in's own block) sits base64-encoded under "IComponent".
 namespace
@@ -18,19 +20,11 @@ protected:
     // The "value" lines of one run of the host; the run must succeed.
     juce::StringArray run (juce::StringArray arguments)
     {
-        arguments.insert (0, DRAVIK_HOST_PATH);
-        juce::ChildProcess process;
-        EXPECT_TRUE (process.start (arguments));
-        const auto output = process.readAllProcessOutput();
-        if (! process.waitForProcessToFinish (60000))
-        {
-            process.kill();
-            ADD_FAILURE() << "dravik-host did not finish";
-        }
-        EXPECT_EQ (process.getExitCode(), 0u) << output;
+        const auto host = runHost (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        EXPECT_EQ (host.exitCode, 0) << host.output;
 
         juce::StringArray lines, values;
-        lines.addLines (output);
+        lines.addLines (host.output);
         for (auto& line : lines)
             if (line.startsWith ("value "))
                 values.add (line);
