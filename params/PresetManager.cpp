@@ -39,6 +39,56 @@ std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
     return parseXmlText (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
 }
 
+juce::String quoted (const juce::String& text)
+{
+    return "\"" + text + "\"";
+}
+
+// Writes a preset document as juce::XmlElement::writeTo (const File&) does: into a temporary file beside the
+// target, which then replaces it. Returns why that failed, in words for the user, or an empty text on success.
+juce::String writePresetFile (const juce::XmlElement& document, const juce::File& file)
+{
+    const auto folder = file.getParentDirectory();
+    const juce::TemporaryFile temporary (file);
+    bool written = false;
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk())
+        {
+            if (! folder.isDirectory())
+                return "there is no folder " + quoted (folder.getFullPathName()) + ".";
+
+            return "you are not allowed to write to the folder " + quoted (folder.getFullPathName()) + ".";
+        }
+
+        document.writeTo (out);
+        out.flush(); // on POSIX this also waits until the file is on the disk
+        written = out.getStatus().wasOk();
+    }
+
+    if (! written)
+    {
+        // Less than this left once a file of a few hundred bytes failed to fit means the disk is full.
+        constexpr juce::int64 nearlyFull = 1024 * 1024;
+
+        if (folder.getBytesFreeOnVolume() < nearlyFull)
+            return "the disk is full.";
+
+        return "the file could not be written to the disk.";
+    }
+
+    if (temporary.overwriteTargetFileWithTemporary())
+        return {};
+
+    if (file.isDirectory())
+        return "a folder named " + quoted (file.getFileName()) + " is already there.";
+
+    // In a shared folder such as the installed User folder, a file that belongs to another user.
+    return "a file named " + quoted (file.getFileName()) + " is already there and may not be replaced.";
+}
+
 // The first child element named like the parameter tree's type, ignoring case.
 juce::XmlElement* findParameterElement (const juce::XmlElement& root, const juce::Identifier& type)
 {
@@ -160,8 +210,13 @@ void PresetManager::savePreset (juce::File file)
     root.setAttribute ("product", kProductName);
     root.setAttribute ("version", kProductVersion);
 
-    if (root.writeTo (file))
+    const auto failure = writePresetFile (root, file);
+
+    if (failure.isEmpty())
         setPresetPath (file.getFullPathName());
+    else
+        warningBox (kManufacturer + " " + kProductName,
+                    "Unable to save preset " + quoted (file.getFileNameWithoutExtension()) + ": " + failure);
 }
 
 juce::XmlElement PresetManager::getStateXml()

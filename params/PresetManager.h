@@ -29,8 +29,8 @@ public:
     juce::XmlElement getStateXml();
     void restoreStateFromXml (juce::XmlElement* xml);
 
-    // Shows the incompatible-preset box without waiting for the user. Tests put their own function here, so that
-    // no window opens and the title and message can be read.
+    // Shows a warning box (an incompatible preset, a preset that could not be saved) without waiting for the
+    // user. Tests put their own function here, so that no window opens and the title and message can be read.
     using WarningBox = void (*) (const juce::String& title, const juce::String& message);
     static WarningBox warningBox;
 

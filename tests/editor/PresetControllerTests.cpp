@@ -302,6 +302,38 @@ TEST_F (PresetBarTest, SaveDialog_WritesABareNameWithTheExtensionAndMakesItCurre
     EXPECT_EQ (currentPreset(), saved);
 }
 
+// As with the bundle copied alone: the User folder that the dialog proposes does not exist.
+TEST_F (PresetBarTest, SaveDialog_IntoAMissingFolderWarnsAndKeepsTheName)
+{
+    static juce::StringArray messages;
+    const auto shownBefore = marrowick::PresetManager::warningBox;
+    marrowick::PresetManager::warningBox = [] (const juce::String&, const juce::String& message)
+    {
+        messages.add (message);
+    };
+
+    ASSERT_TRUE (user.deleteRecursively());
+    const auto current = factory.getChildFile ("C.mwk");
+    store().setPresetPath (current.getFullPathName());
+    EXPECT_TRUE (waitForName ("C"));
+    MouseDriver mouse (parent);
+
+    mouse.click (centreOf (saveButton));
+    OpenDialog dialog;
+    ASSERT_TRUE (dialog);
+    EXPECT_EQ (dialog.proposed(), user.getChildFile ("C.mwk"));
+    dialog.press (dialog.browser->getActionVerb());
+
+    EXPECT_TRUE (pumpUntil ([] { return ! messages.isEmpty(); }));
+    EXPECT_EQ (messages, juce::StringArray ("Unable to save preset \"C\": there is no folder \""
+                                            + user.getFullPathName() + "\"."));
+    EXPECT_EQ (currentPreset(), current);
+    EXPECT_TRUE (showsName ("C"));
+    EXPECT_FALSE (user.exists());
+
+    marrowick::PresetManager::warningBox = shownBefore;
+}
+
 TEST_F (PresetBarTest, CancelledDialogs_ChangeNothing)
 {
     const auto current = factory.getChildFile ("B.mwk");

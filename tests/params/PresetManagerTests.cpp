@@ -381,13 +381,47 @@ TEST_F (PresetStore, SavedPresetIsWhereTheNextStepStarts)
     EXPECT_EQ (instance.store().getPresetName(), "C");
 }
 
-TEST_F (PresetStore, FailedSaveChangesNothing)
+TEST_F (PresetStore, FailedSaveWarnsWhyAndChangesNothing)
 {
-    Instance instance;
-    instance.store().savePreset (folder.getChildFile ("No Such Folder/Mine.mwk"));
-    EXPECT_EQ (instance.store().getPresetPath(), kDefaultPresetPath);
-    EXPECT_EQ (instance.takeChanges(), 0);
-    EXPECT_TRUE (warnings.empty());
+    write ("A File", "x");
+    write ("Taken.mwk/Inside.txt", "x"); // an empty folder would be replaced
+
+    struct Case { juce::File target; juce::String why; };
+    std::vector<Case> cases {
+        { folder.getChildFile ("No Such Folder/Mine.mwk"),
+          "there is no folder \"" + folder.getChildFile ("No Such Folder").getFullPathName() + "\"." },
+        { folder.getChildFile ("A File/Mine.mwk"),
+          "there is no folder \"" + folder.getChildFile ("A File").getFullPathName() + "\"." },
+        { folder.getChildFile ("Taken.mwk"), "a folder named \"Taken.mwk\" is already there." },
+    };
+
+   #if JUCE_LINUX
+    // A folder that not even root may write to.
+    cases.push_back ({ juce::File ("/proc/Mine.mwk"), "you are not allowed to write to the folder \"/proc\"." });
+   #endif
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.target.getFullPathName());
+        warnings.clear();
+        Instance instance;
+        instance.set (kParameter_Mix, 25.0f);
+        const auto before = instance.values();
+        const auto files = fileNames (folder.findChildFiles (juce::File::findFilesAndDirectories, true));
+        instance.takeChanges();
+
+        instance.store().savePreset (c.target);
+
+        ASSERT_EQ (warnings.size(), 1u);
+        EXPECT_EQ (warnings[0].title, "Marrowick Dravik");
+        EXPECT_EQ (warnings[0].message,
+                   "Unable to save preset \"" + c.target.getFileNameWithoutExtension() + "\": " + c.why);
+        EXPECT_EQ (instance.store().getPresetPath(), kDefaultPresetPath);
+        EXPECT_EQ (instance.takeChanges(), 0);
+        EXPECT_EQ (instance.values(), before);
+        EXPECT_EQ (fileNames (folder.findChildFiles (juce::File::findFilesAndDirectories, true)), files)
+            << "nothing is left behind";
+    }
 }
 
 TEST_F (PresetStore, StateXmlCarriesTheTreeAndThePresetPath)

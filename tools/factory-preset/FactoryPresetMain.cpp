@@ -14,16 +14,19 @@ int main (int argc, char** argv)
 
     juce::ScopedJuceInitialiser_GUI juce;
 
+    // A build has no one to show a box to.
+    marrowick::PresetManager::warningBox = [] (const juce::String&, const juce::String& message)
+    {
+        std::cerr << "dravik-factory-preset: " << message << "\n";
+    };
+
     MarrowickTemplateAudioProcessor processor;
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
     file.getParentDirectory().createDirectory();
     processor.getPresetManager().savePreset (file);
 
     if (processor.getPresetManager().getPresetPath() != file.getFullPathName())
-    {
-        std::cerr << "dravik-factory-preset: cannot write " << file.getFullPathName() << "\n";
         return 1;
-    }
 
     return 0;
 }
