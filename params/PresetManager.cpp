@@ -65,7 +65,9 @@ juce::String writePresetFile (const juce::XmlElement& document, const juce::File
 
         document.writeTo (out);
         out.flush(); // on POSIX this also waits until the file is on the disk
-        written = out.getStatus().wasOk();
+
+        // flush() takes a short write, as when the disk fills up during it, for a whole one.
+        written = out.getStatus().wasOk() && temporary.getFile().getSize() == out.getPosition();
     }
 
     if (! written)

@@ -5,10 +5,15 @@
 #include "processor/PluginProcessor.h"
 
 #include <atomic>
+#include <csignal>
 #include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#if JUCE_LINUX || JUCE_MAC
+ #include <sys/resource.h>
+#endif
 
 using namespace marrowick;
 
@@ -423,6 +428,31 @@ TEST_F (PresetStore, FailedSaveWarnsWhyAndChangesNothing)
             << "nothing is left behind";
     }
 }
+
+#if JUCE_LINUX || JUCE_MAC
+// A limit on the size of files makes the write itself stop short, as a disk that fills up during it does.
+TEST_F (PresetStore, SaveThatStopsShortWarnsAndLeavesNoPartOfTheFile)
+{
+    Instance instance;
+    rlimit unlimited {};
+    ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &unlimited), 0);
+    auto limited = unlimited;
+    limited.rlim_cur = 64; // bytes; a preset has some hundreds
+
+    // Past the limit, write() fails instead of raising SIGXFSZ.
+    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &limited), 0);
+    instance.store().savePreset (folder.getChildFile ("Mine.mwk"));
+    setrlimit (RLIMIT_FSIZE, &unlimited);
+    std::signal (SIGXFSZ, previousHandler);
+
+    ASSERT_EQ (warnings.size(), 1u);
+    EXPECT_EQ (warnings[0].message, "Unable to save preset \"Mine\": the file could not be written to the disk.");
+    EXPECT_EQ (instance.store().getPresetPath(), kDefaultPresetPath);
+    EXPECT_EQ (instance.takeChanges(), 0);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+#endif
 
 TEST_F (PresetStore, StateXmlCarriesTheTreeAndThePresetPath)
 {
