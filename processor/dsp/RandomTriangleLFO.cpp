@@ -2,15 +2,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
-
-namespace
-{
-    float draw()
-    {
-        return static_cast<float> (std::rand()) / static_cast<float> (RAND_MAX);
-    }
-}
 
 void RandomTriangleLFO::generateBlock (float rate, float* output, int numSamples)
 {
@@ -22,8 +13,8 @@ void RandomTriangleLFO::generateBlock (float rate, float* output, int numSamples
     if (needsReset)
     {
         phase = 0.0f;
-        value = draw();
-        increment = (draw() - value) * step;
+        value = generator->draw();
+        increment = (generator->draw() - value) * step;
         needsReset = false;
     }
 
@@ -39,7 +30,7 @@ void RandomTriangleLFO::generateBlock (float rate, float* output, int numSamples
         if (at >= 1.0f)
         {
             at = at - 1.0f;
-            inc = (draw() - v) * step;
+            inc = (generator->draw() - v) * step;
         }
     }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "processor/dsp/RandomGenerator.h"
+
 // Random piecewise-linear walk: once per period it heads in a straight line for a new random target in [0, 1].
-// The draws come from the C runtime's rand, which the program never seeds.
+// The draws come from generator, which the owner sets before the first block.
 struct RandomTriangleLFO
 {
     // rate: periods per second, constant for the block.
@@ -17,4 +19,5 @@ struct RandomTriangleLFO
     bool needsReset = true;   // the next sample starts a fresh walk
     float value = 0.0f;
     float increment = 0.0f;   // change of value per sample during the current period
+    RandomGenerator* generator = nullptr;
 };

@@ -22,6 +22,9 @@ TapeChorus::TapeChorus()
     delayLeft.dcEnabled = true;
     delayRight.dcEnabled = true;
     scrapeDelay.dcEnabled = false;
+
+    for (RandomTriangleLFO* walk : { &scrapeNoise, &wowDrift, &flutterRateDrift, &flutterDepthDrift })
+        walk->generator = &randomGenerator;
 }
 
 TapeChorus::~TapeChorus()
@@ -126,7 +129,7 @@ template <bool withRight>
 void TapeChorus::processFused (float* inL, float* inR, float* speed, float* wow, float* flutter, float* scrape,
                                float* feedback, float* stereo, float* outL, float* outR, float* modulation, int n)
 {
-    // The walks draw from rand in this order, each over the whole block.
+    // The walks draw in this order, each over the whole block.
     RandomTriangleLFO* const walks[] { &scrapeNoise, &wowDrift, &flutterRateDrift, &flutterDepthDrift };
     const float walkRates[] { 40.0f + 50.0f * speed[0], 0.5f, 2.0f * speed[0] + 1.0f, speed[0] + 0.5f };
     float* const walkOutputs[] { scrapeNoiseBuffer, wowDriftBuffer, flutterRateDriftBuffer, flutterDepthDriftBuffer };

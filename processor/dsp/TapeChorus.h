@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/dsp/RandomGenerator.h"
 #include "processor/dsp/RandomTriangleLFO.h"
 #include "processor/dsp/SimpleDelay.h"
 #include "processor/dsp/SimpleLFO.h"
@@ -37,6 +38,10 @@ struct TapeChorus
     SimpleLFO flutterRight;
     SimpleSmoother wowSmoothLeft;
     SimpleSmoother wowSmoothRight;
+
+    // The walks' one source of draws: started at construction, never reseeded, so preparations and restarts
+    // continue its sequence.
+    RandomGenerator randomGenerator;
 
     float* delayTimeBuffer = nullptr;         // seconds
     float* scrapeNoiseBuffer = nullptr;

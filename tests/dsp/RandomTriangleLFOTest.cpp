@@ -4,25 +4,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-namespace
-{
-    float draw() { return static_cast<float> (std::rand()) / static_cast<float> (RAND_MAX); }
-}
-
-// The test seeds rand only to know the draws; the walk itself never seeds.
 TEST (RandomTriangleLFO, RestartDrawsStartAndTargetThenWalksStraight)
 {
+    // A generator some way into its sequence, and a copy of it that tells the walk's draws.
+    RandomGenerator generator;
+    for (int i = 0; i < 11; ++i)
+        generator.next();
+    RandomGenerator copy = generator;
+    const float start = copy.draw(), target = copy.draw(), nextTarget = copy.draw();
+
     RandomTriangleLFO walk;
+    walk.generator = &generator;
     walk.invSampleRate = 1.0f / 1024.0f; // with rate 16 a step of 1/64, so the phase sums exactly
     walk.needsReset = true;
-
-    std::srand (11);
-    const float start = draw(), target = draw(), nextTarget = draw();
-    std::srand (11);
 
     const float step = walk.invSampleRate * 16.0f;
     const float increment = (target - start) * step;
@@ -40,7 +37,9 @@ TEST (RandomTriangleLFO, RestartDrawsStartAndTargetThenWalksStraight)
 
 TEST (RandomTriangleLFO, StaysWithinOneIncrementOfTheUnitRange)
 {
+    RandomGenerator generator;
     RandomTriangleLFO walk;
+    walk.generator = &generator;
     walk.invSampleRate = 1.0f / 44100.0f;
     walk.needsReset = true;
     std::vector<float> out (44100);
@@ -56,7 +55,9 @@ TEST (RandomTriangleLFO, StaysWithinOneIncrementOfTheUnitRange)
 
 TEST (RandomTriangleLFO, RateZeroHoldsItsValue)
 {
+    RandomGenerator generator;
     RandomTriangleLFO walk;
+    walk.generator = &generator;
     walk.needsReset = true;
     std::vector<float> out (1000);
 
@@ -87,11 +88,12 @@ TEST (RandomTriangleLFO, WalksSideBySideDrawAsWalksInTurn)
 
     const auto render = [&] (bool together)
     {
-        std::srand (3);
+        RandomGenerator generator;
         RandomTriangleLFO walks[4];
         RandomTriangleLFO* pointers[4];
         for (int j = 0; j < 4; ++j)
         {
+            walks[j].generator = &generator;
             walks[j].invSampleRate = 1.0f / 48000.0f;
             pointers[j] = &walks[j];
         }
@@ -119,7 +121,7 @@ TEST (RandomTriangleLFO, WalksSideBySideDrawAsWalksInTurn)
 
         for (auto& w : walks)
             all.insert (all.end(), { w.phase, w.value, w.increment });
-        all.push_back (static_cast<float> (std::rand()));
+        all.push_back (static_cast<float> (generator.next()));
         return all;
     };
 

@@ -6,7 +6,6 @@
 #include "processor/dsp/TapeChorus.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace reference
 {
@@ -85,8 +84,6 @@ namespace reference
         }
     }
 
-    inline float draw() { return (float) std::rand() / (float) RAND_MAX; }
-
     inline void generateBlock (RandomTriangleLFO& w, float rate, float* output, int numSamples)
     {
         const float step = w.invSampleRate * rate;
@@ -96,8 +93,8 @@ namespace reference
             if (w.needsReset)
             {
                 w.phase = 0.0f;
-                w.value = draw();
-                w.increment = (draw() - w.value) * step;
+                w.value = w.generator->draw();
+                w.increment = (w.generator->draw() - w.value) * step;
                 w.needsReset = false;
             }
 
@@ -108,7 +105,7 @@ namespace reference
             if (w.phase >= 1.0f)
             {
                 w.phase = w.phase - 1.0f;
-                w.increment = (draw() - w.value) * step;
+                w.increment = (w.generator->draw() - w.value) * step;
             }
         }
     }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -28,7 +27,6 @@ namespace
         chorus.prepare (48000.0f);
         Rendered r;
 
-        std::srand (2024);
         unsigned noise = 12345;
         const int sizes[] { 512, 512, 1, 0, 480, 2048, 7, 16384, 512, 333, 64, 1024 };
 
@@ -83,7 +81,7 @@ namespace
         r.modulation.push_back (chorus.scrapeNoise.value);
         r.modulation.push_back (chorus.delayRight.dcState);
         r.modulation.push_back (chorus.delayRight.lastOutput);
-        r.modulation.push_back (static_cast<float> (std::rand()));
+        r.modulation.push_back (static_cast<float> (chorus.randomGenerator.next()));
         return r;
     }
 }

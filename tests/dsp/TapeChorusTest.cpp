@@ -213,3 +213,37 @@ TEST (TapeChorus, PrepareSetsRatesAndRestartsTheWalks)
     EXPECT_FALSE (chorus.scrapeDelay.dcEnabled);
     EXPECT_EQ (chorus.delayLeft.size, 2402);
 }
+
+TEST (TapeChorus, WalksDrawFromTheEnginesOwnGeneratorWhichRestartsContinue)
+{
+    TapeChorus chorus;
+    for (auto* walk : { &chorus.scrapeNoise, &chorus.wowDrift, &chorus.flutterRateDrift, &chorus.flutterDepthDrift })
+        EXPECT_EQ (walk->generator, &chorus.randomGenerator);
+
+    // One-sample blocks: each walk restarts with two draws, in the order scrape, wow, flutter rate, flutter depth.
+    RandomGenerator sequence;
+    Signals s (1);
+    Controls c (1, 1.0f, 0.5f, 0.5f, 0.5f, 0.2f, 0.05f);
+
+    const auto expectStartsFromTheNextDraws = [&] (float sampleRate)
+    {
+        const float scrapeStart = sequence.draw(), scrapeTarget = sequence.draw();
+        const float wowStart = sequence.draw(), wowTarget = sequence.draw();
+        for (int i = 0; i < 4; ++i)
+            sequence.next();
+
+        run (chorus, s, c, true, 1);
+        const float inv = 1.0f / sampleRate;
+        EXPECT_EQ (chorus.scrapeNoise.value, scrapeStart + (scrapeTarget - scrapeStart) * (inv * 90.0f));
+        EXPECT_EQ (chorus.wowDrift.value, wowStart + (wowTarget - wowStart) * (inv * 0.5f));
+    };
+
+    chorus.prepare (48000.0f);
+    expectStartsFromTheNextDraws (48000.0f);
+    chorus.reset();
+    expectStartsFromTheNextDraws (48000.0f);
+    chorus.prepare (44100.0f);
+    expectStartsFromTheNextDraws (44100.0f);
+
+    EXPECT_EQ (chorus.randomGenerator.next(), sequence.next());
+}

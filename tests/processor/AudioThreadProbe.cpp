@@ -166,12 +166,13 @@ namespace
 
     // The next definition after this binary's own (the C library's, or a sanitizer's in front of it), found on
     // first use; the loader's lookup takes its locks without coming back here.
-    LockFunction next (LockFunction& cached, const char* name)
+    template <typename Function>
+    Function next (Function& cached, const char* name)
     {
         auto f = __atomic_load_n (&cached, __ATOMIC_ACQUIRE);
         if (f == nullptr)
         {
-            f = reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, name));
+            f = reinterpret_cast<Function> (dlsym (RTLD_NEXT, name));
             __atomic_store_n (&cached, f, __ATOMIC_RELEASE);
         }
         return f;
@@ -179,6 +180,9 @@ namespace
 
     LockFunction nextLock = nullptr;
     LockFunction nextTryLock = nullptr;
+
+    using RandomFunction = int (*)();
+    RandomFunction nextRand = nullptr;
 }
 
 extern "C" int pthread_mutex_lock (pthread_mutex_t* m)
@@ -193,6 +197,14 @@ extern "C" int pthread_mutex_trylock (pthread_mutex_t* m)
     if (counting)
         ++lockCount;
     return next (nextTryLock, "pthread_mutex_trylock") (m);
+}
+
+// The C library's generator locks its shared state with glibc's own lock, which pthread_mutex_lock does not see.
+extern "C" int rand()
+{
+    if (counting)
+        ++lockCount;
+    return next (nextRand, "rand")();
 }
 #endif
 

@@ -3,7 +3,7 @@
 // Counts the heap allocations and mutex locks that the calling thread makes between start and stop, and can make
 // one chosen allocation fail. It works by replacing the global operator new and delete in this test binary, by
 // hooking malloc (wrapping it, or through the sanitizer's hooks in a sanitizer build) and by wrapping
-// pthread_mutex_lock and pthread_mutex_trylock.
+// pthread_mutex_lock, pthread_mutex_trylock and rand (which locks inside the C library).
 struct AudioThreadProbe
 {
     static void start();

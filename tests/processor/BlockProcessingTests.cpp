@@ -142,7 +142,6 @@ TEST (BlockProcessing, GivesTheBitsOfTheStepByStepArithmeticThroughAHostSession)
 
     {
         MarrowickTemplateAudioProcessor processor;
-        std::srand (5);
         Lcg noise { 1 };
 
         for (auto& step : steps)
@@ -189,7 +188,6 @@ TEST (BlockProcessing, GivesTheBitsOfTheStepByStepArithmeticThroughAHostSession)
 
     {
         ReferenceBlockProcessor reference;
-        std::srand (5);
         Lcg noise { 1 };
         size_t block = 0;
 
@@ -299,10 +297,9 @@ TEST (BlockProcessing, FirstBlockStartsDryAndGlidesTowardTheWet)
 
 TEST (BlockProcessing, CrosstalkBlendsTheWetChannelsLeftFirst)
 {
-    // Two sessions on the same random draws differ only in Crosstalk, which leaves the engine alone.
+    // Three sessions, each on its engine's own draws, differ only in Crosstalk, which leaves the engine alone.
     const auto render = [] (float crosstalk)
     {
-        std::srand (17);
         Session s;
         s.set (marrowick::kParameter_Crosstalk, crosstalk);
         for (int block = 0; block < 200; ++block) // 2 s: every smoother settles
@@ -324,6 +321,23 @@ TEST (BlockProcessing, CrosstalkBlendsTheWetChannelsLeftFirst)
         EXPECT_NEAR (half.getSample (1, i), 0.75f * r + 0.25f * l, tolerance) << i;
         EXPECT_NEAR (full.getSample (0, i), r, tolerance) << i;
         EXPECT_NEAR (full.getSample (1, i), r, tolerance) << i;
+    }
+}
+
+TEST (BlockProcessing, TwoInstancesSideBySideGiveTheSameOutput)
+{
+    // Each draws from its own engine's generator, whatever the other and the C library's rand do meanwhile.
+    Session first, second;
+    for (int block = 0; block < 200; ++block)
+    {
+        const auto a = first.run (512);
+        std::srand (static_cast<unsigned> (block));
+        std::rand();
+        const auto b = second.run (512);
+
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_EQ (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), 512 * sizeof (float)), 0)
+                << block << " " << ch;
     }
 }
 
@@ -437,13 +451,11 @@ TEST (BlockProcessing, WithoutPreparationTheAudioPassesUntouched)
 
 TEST (BlockProcessing, ReleaseResourcesKeepsTheBuffers)
 {
-    std::srand (23);
     Session a;
     a.run (512);
     a.processor.releaseResources();
     const auto afterRelease = a.run (512);
 
-    std::srand (23);
     Session b;
     b.run (512);
     const auto straight = b.run (512);
@@ -461,11 +473,9 @@ TEST (BlockProcessing, OversizedBlocksGoInSlicesThatFit)
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.block);
-        std::srand (31);
         Session whole (48000.0, c.prepared);
         const auto one = whole.run (c.block);
 
-        std::srand (31);
         Session sliced (48000.0, c.prepared);
         Lcg noise = sliced.noise;
         juce::AudioBuffer<float> input (2, c.block);

@@ -53,12 +53,13 @@ TEST (RealtimeSafety, TheProbeSeesAnAllocationAndALock)
             std::lock_guard<std::mutex> lock (mutex);
             void* volatile raw = std::malloc (8);
             std::free (raw);
+            [[maybe_unused]] volatile int draw = std::rand();
         });
     });
 
     EXPECT_GE (counts.allocations, 2);
     if (AudioThreadProbe::countsLocks())
-        EXPECT_EQ (counts.locks, 1);
+        EXPECT_EQ (counts.locks, 2);
 }
 
 TEST (RealtimeSafety, ProcessBlockAllocatesNothingAndTakesNoLockUnderAutomation)

@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "tests/tools/HostRun.h"
 
@@ -117,6 +118,20 @@ TEST_F (EffectEndToEnd, DefaultsGiveAModulatedOutput)
         }
         EXPECT_GT (bestResidue, 0.01f);
     }
+}
+
+TEST_F (EffectEndToEnd, TheSameRenderInTwoRunsGivesTheSameBits)
+{
+    // Two processes, the loader placing the bundle where it likes each time.
+    const juce::StringArray arguments { "--signal", "sine", "--seconds", "2", "--vary-blocks" };
+    const auto first = render (arguments);
+    const auto second = render (arguments);
+
+    ASSERT_EQ (first.getNumChannels(), 2);
+    ASSERT_EQ (second.getNumSamples(), first.getNumSamples());
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ (std::memcmp (first.getReadPointer (ch), second.getReadPointer (ch),
+                                sizeof (float) * (size_t) first.getNumSamples()), 0) << ch;
 }
 
 TEST_F (EffectEndToEnd, MonoAndStereoLayoutsRun)
