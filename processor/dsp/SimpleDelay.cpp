@@ -39,6 +39,7 @@ void SimpleDelay::reset()
 {
     writeIndex = 0;
     lastOutput = 0.0f;
+    dcState = 0.0f;
 
     if (buffer != nullptr && size > 0)
         for (int i = 0; i < size; ++i)
@@ -54,12 +55,18 @@ void SimpleDelay::processBlock (float* input, float* delayTimes, float* feedback
 
     if (feedback != nullptr)
         for (int i = 0; i < numSamples; ++i)
-            output[i] = line.tick (input[i] + feedback[i] * line.lastOutput, delayTimes[i]);
+            output[i] = line.tick (finiteOrZero (input[i]) + feedback[i] * line.lastOutput, delayTimes[i]);
     else
         for (int i = 0; i < numSamples; ++i)
-            output[i] = line.tick (input[i], delayTimes[i]);
+            output[i] = line.tick (finiteOrZero (input[i]), delayTimes[i]);
 
     line.store (*this);
+}
+
+void SimpleDelay::resetIfNotFinite()
+{
+    if (! (std::isfinite (lastOutput) && std::isfinite (dcState)))
+        reset();
 }
 
 #if DRAVIK_DELAY_SSE2

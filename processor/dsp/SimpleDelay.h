@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 // Circular delay line read with 4-point cubic (Catmull-Rom) interpolation, with optional feedback of the previous
 // output and an optional DC-blocking high-pass at 40 Hz on the output. The longest delay is maxDelaySeconds.
 struct SimpleDelay
@@ -12,7 +14,16 @@ struct SimpleDelay
 
     // Allocates and clears the ring; without a ring (allocation failed) processBlock does nothing.
     void prepare (float newSampleRate);
+
+    // Clears the ring, the feedback memory and the DC blocker.
     void reset();
+
+    // reset, when the running state is no longer finite: audio huge enough to overflow can still do that.
+    void resetIfNotFinite();
+
+    // What a line writes of an input sample: a non-finite one as silence, so that it stays out of the ring, the
+    // feedback and the DC blocker.
+    static float finiteOrZero (float x) { return std::isfinite (x) ? x : 0.0f; }
 
     // delayTimes in seconds; feedback: one gain per sample, or null. input and output may be the same buffer.
     void processBlock (float* input, float* delayTimes, float* feedback, float* output, int numSamples);

@@ -120,6 +120,9 @@ void TapeChorus::processBlock (float* inL, float* inR, float* speed, float* wow,
         processFused<true> (inL, inR, speed, wow, flutter, scrape, feedback, stereo, outL, outR, modulation, n);
     else
         processFused<false> (inL, inR, speed, wow, flutter, scrape, feedback, stereo, outL, outR, modulation, n);
+
+    for (SimpleDelay* line : { &delayLeft, &delayRight, &scrapeDelay })
+        line->resetIfNotFinite();
 }
 
 // The arithmetic of processStepByStep in two passes, modulation then delay lines, each sample by sample: every
@@ -270,12 +273,12 @@ void TapeChorus::delayPass (float* inL, float* inR, float* feedback, float* ster
         for (int j = 0; j < m; ++j)
         {
             const int i = start + j;
-            const float writtenL = inL[i] + feedback[i] * left.lastOutput;
+            const float writtenL = SimpleDelay::finiteOrZero (inL[i]) + feedback[i] * left.lastOutput;
             outL[i] = aheadL ? left.tickRead (writtenL, readsL[j]) : left.tick (writtenL, times[i]);
 
             if (withRight)
             {
-                const float writtenR = inR[i] + feedback[i] * right.lastOutput;
+                const float writtenR = SimpleDelay::finiteOrZero (inR[i]) + feedback[i] * right.lastOutput;
                 outR[i] = aheadR ? right.tickRead (writtenR, readsR[j]) : right.tick (writtenR, timesR[j]);
                 times[i] = timesR[j];
             }

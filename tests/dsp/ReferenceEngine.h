@@ -118,7 +118,8 @@ namespace reference
 
         for (int i = 0; i < numSamples; ++i)
         {
-            d.buffer[d.writeIndex] = feedback != nullptr ? input[i] + feedback[i] * d.lastOutput : input[i];
+            const float x = std::isfinite (input[i]) ? input[i] : 0.0f;
+            d.buffer[d.writeIndex] = feedback != nullptr ? x + feedback[i] * d.lastOutput : x;
 
             float delay = delayTimes[i] * d.sampleRate;
             if (delay < 0.0f || std::isnan (delay)) delay = 0.0f;

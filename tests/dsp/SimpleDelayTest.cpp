@@ -115,15 +115,23 @@ TEST (SimpleDelay, DcBlockerRemovesAConstant)
     // The blocker's state stalls a rounding step short of the input, leaving a residue of about 1e-5.
     EXPECT_LT (std::abs (out.back()), 1e-4f);
 
-    // The blocker's state survives reset, so an all-zero ring comes out as -dcState, decaying.
-    d.processBlock (in.data(), times.data(), nullptr, out.data(), 100);
-    const float state = d.dcState;
-    d.reset();
-    std::vector<float> zeros (n, 0.0f);
-    d.processBlock (zeros.data(), times.data(), nullptr, out.data(), 2);
-    EXPECT_EQ (out[0], -(state + (0.0f - state) * d.dcCoefficient));
-    EXPECT_LT (out[0], 0.0f);
-    EXPECT_GT (out[1], out[0]);
+    // Reset clears the blocker too, so an all-zero ring comes out as silence, and so it does after a preparation.
+    std::vector<float> noDelay (100, 0.0f);
+    for (bool prepare : { false, true })
+    {
+        d.processBlock (in.data(), noDelay.data(), nullptr, out.data(), 100);
+        ASSERT_NE (d.dcState, 0.0f);
+        if (prepare)
+            d.prepare (48000.0f);
+        else
+            d.reset();
+        EXPECT_EQ (d.dcState, 0.0f);
+
+        std::vector<float> zeros (100, 0.0f);
+        d.processBlock (zeros.data(), times.data(), nullptr, out.data(), 100);
+        for (int i = 0; i < 100; ++i)
+            ASSERT_EQ (out[static_cast<size_t> (i)], 0.0f) << prepare << " " << i;
+    }
 }
 
 TEST (SimpleDelay, BelowOneSampleReadsTheNewestAndTheOldest)
@@ -261,3 +269,32 @@ TEST (SimpleDelay, BlockReadsRefuseToReadTheBlocksOwnSamples)
     }
 }
 #endif
+
+TEST (SimpleDelay, NonFiniteInputIsWrittenAsSilence)
+{
+    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (bad);
+        SimpleDelay withBad, withZero;
+        for (auto* d : { &withBad, &withZero })
+        {
+            d->dcEnabled = true;
+            d->prepare (exactRate);
+        }
+
+        const size_t n = 600;
+        std::vector<float> in (n), times (n, 0.004f), gains (n, 0.5f), out (n), expected (n);
+        for (size_t i = 0; i < n; ++i)
+            in[i] = std::sin (0.05f * static_cast<float> (i));
+        std::vector<float> zeroed (in);
+        in[37] = bad;
+        zeroed[37] = 0.0f;
+
+        withBad.processBlock (in.data(), times.data(), gains.data(), out.data(), static_cast<int> (n));
+        withZero.processBlock (zeroed.data(), times.data(), gains.data(), expected.data(), static_cast<int> (n));
+
+        EXPECT_EQ (std::memcmp (out.data(), expected.data(), n * sizeof (float)), 0);
+        EXPECT_EQ (withBad.dcState, withZero.dcState);
+    }
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -246,4 +248,62 @@ TEST (TapeChorus, WalksDrawFromTheEnginesOwnGeneratorWhichRestartsContinue)
     expectStartsFromTheNextDraws (44100.0f);
 
     EXPECT_EQ (chorus.randomGenerator.next(), sequence.next());
+}
+
+TEST (TapeChorus, NonFiniteInputSamplesAreProcessedAsSilence)
+{
+    const float bads[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity() };
+
+    for (float bad : bads)
+        for (bool stereo : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << bad << (stereo ? " stereo" : " mono"));
+            TapeChorus withBad, withZero;
+            withBad.prepare (48000.0f);
+            withZero.prepare (48000.0f);
+
+            // Feedback at its top, so that the bad sample would come round again and again.
+            for (int block = 0; block < 8; ++block)
+            {
+                Signals a (512), b (512);
+                Controls ca (512, 0.67f, -0.5f, 0.5f, 0.5f, 0.5f, 0.05f), cb = ca;
+                if (block == 1)
+                {
+                    a.inL[37] = a.inR[37] = bad;
+                    b.inL[37] = b.inR[37] = 0.0f;
+                }
+                run (withBad, a, ca, stereo, 512);
+                run (withZero, b, cb, stereo, 512);
+
+                ASSERT_EQ (std::memcmp (a.outL.data(), b.outL.data(), 512 * sizeof (float)), 0) << block;
+                ASSERT_EQ (std::memcmp (a.outR.data(), b.outR.data(), 512 * sizeof (float)), 0) << block;
+            }
+        }
+}
+
+TEST (TapeChorus, ADelayLineWhoseStateOverflowedStartsAgainFromSilenceAtTheNextBlock)
+{
+    TapeChorus chorus;
+    chorus.prepare (48000.0f);
+    Controls c (512, 0.67f, -0.5f, 0.5f, 0.5f, 0.5f, 0.05f);
+
+    // Finite but huge: the interpolation overflows once the delay reaches it.
+    Signals huge (512);
+    for (size_t i = 0; i < 512; ++i)
+        huge.inL[i] = huge.inR[i] = (i % 2 == 0 ? 1.0f : -1.0f) * std::numeric_limits<float>::max();
+    run (chorus, huge, c, true, 512);
+    run (chorus, huge, c, true, 512);
+    ASSERT_FALSE (std::isfinite (huge.outL[511]));
+
+    EXPECT_EQ (chorus.delayLeft.dcState, 0.0f);
+    EXPECT_EQ (chorus.delayRight.lastOutput, 0.0f);
+
+    Signals after (512);
+    run (chorus, after, c, true, 512);
+    for (size_t i = 0; i < 512; ++i)
+    {
+        ASSERT_TRUE (std::isfinite (after.outL[i])) << i;
+        ASSERT_TRUE (std::isfinite (after.outR[i])) << i;
+    }
 }

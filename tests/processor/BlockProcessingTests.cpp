@@ -5,7 +5,9 @@
 #include "tests/processor/ReferenceBlockProcessor.h"
 
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -339,6 +341,74 @@ TEST (BlockProcessing, TwoInstancesSideBySideGiveTheSameOutput)
             ASSERT_EQ (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), 512 * sizeof (float)), 0)
                 << block << " " << ch;
     }
+}
+
+TEST (BlockProcessing, ANonFiniteInputSampleReachesNoOtherOutputSample)
+{
+    struct LayoutCase { Set input, output; };
+    struct SettingCase { const char* name; const juce::String* id; float value; };
+    const LayoutCase layouts[] { { Set::mono(), Set::mono() }, { Set::mono(), Set::stereo() },
+                                 { Set::stereo(), Set::stereo() } };
+    const SettingCase settings[] { { "defaults", nullptr, 0.0f },
+                                   { "feedback at its top", &marrowick::kParameter_Feedback, 50.0f },
+                                   { "mix 0", &marrowick::kParameter_Mix, 0.0f } };
+    const float bads[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity() };
+    constexpr int badBlock = 20, badSample = 100;
+
+    for (auto& layout : layouts)
+        for (auto& setting : settings)
+            for (float bad : bads)
+            {
+                const int numIn = layout.input.size(), numOut = layout.output.size();
+                SCOPED_TRACE (testing::Message() << numIn << " -> " << numOut << ", " << setting.name << ", " << bad);
+
+                // The same session twice, once with the bad sample and once with silence in its place.
+                Session withBad (48000.0, 512, layout.input, layout.output);
+                Session withZero (48000.0, 512, layout.input, layout.output);
+                if (setting.id != nullptr)
+                {
+                    withBad.set (*setting.id, setting.value);
+                    withZero.set (*setting.id, setting.value);
+                }
+
+                for (int block = 0; block < 40; ++block)
+                {
+                    juce::AudioBuffer<float> a (std::max (numIn, numOut), 512), b (a.getNumChannels(), 512);
+                    fillInput (a, withBad.noise);
+                    fillInput (b, withZero.noise);
+                    if (block == badBlock)
+                        for (int ch = 0; ch < numIn; ++ch)
+                        {
+                            a.setSample (ch, badSample, bad);
+                            b.setSample (ch, badSample, 0.0f);
+                        }
+
+                    const juce::AudioBuffer<float> input (a);
+                    juce::MidiBuffer midi;
+                    withBad.processor.processBlock (a, midi);
+                    withZero.processor.processBlock (b, midi);
+
+                    for (int ch = 0; ch < numOut; ++ch)
+                        for (int i = 0; i < 512; ++i)
+                        {
+                            const float x = a.getSample (ch, i);
+                            if (block == badBlock && i == badSample)
+                            {
+                                // The dry path carries the host's input as it is.
+                                ASSERT_FALSE (std::isfinite (x)) << ch;
+                                continue;
+                            }
+                            ASSERT_TRUE (std::isfinite (x)) << block << " " << ch << " " << i;
+                            ASSERT_EQ (x, b.getSample (ch, i)) << block << " " << ch << " " << i;
+                        }
+
+                    if (setting.id == &marrowick::kParameter_Mix)
+                        for (int ch = 0; ch < numOut; ++ch)
+                            ASSERT_EQ (std::memcmp (a.getReadPointer (ch), input.getReadPointer (std::min (ch, numIn - 1)),
+                                                    512 * sizeof (float)), 0) << block << " " << ch;
+                }
+            }
 }
 
 TEST (BlockProcessing, MonoToMonoTouchesOnlyChannelZero)

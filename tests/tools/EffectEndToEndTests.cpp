@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "tests/tools/HostRun.h"
 
@@ -42,22 +43,26 @@ protected:
         return audio;
     }
 
-    // A 32-bit float WAV of noise, so that the samples come back exactly.
+    // A 32-bit float WAV at 48 kHz, so that the samples come back exactly.
+    juce::File write (const juce::AudioBuffer<float>& audio)
+    {
+        const auto file = folder.getChildFile ("in" + juce::String (++inputs) + ".wav");
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+            file.createOutputStream().release(), 48000.0, (unsigned) audio.getNumChannels(), 32, {}, 0));
+        EXPECT_NE (writer, nullptr);
+        if (writer != nullptr)
+            writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+        return file;
+    }
+
     juce::File writeNoise (int channels, int samples)
     {
-        const auto file = folder.getChildFile ("in.wav");
         juce::AudioBuffer<float> audio (channels, samples);
         juce::Random random (7);
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < samples; ++i)
                 audio.setSample (ch, i, 0.8f * (random.nextFloat() - 0.5f));
-
-        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
-            file.createOutputStream().release(), 48000.0, (unsigned) channels, 32, {}, 0));
-        EXPECT_NE (writer, nullptr);
-        if (writer != nullptr)
-            writer->writeFromAudioSampleBuffer (audio, 0, samples);
-        return file;
+        return write (audio);
     }
 
     static bool allFinite (const juce::AudioBuffer<float>& audio)
@@ -71,7 +76,7 @@ protected:
 
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                             .getChildFile ("dravik-effect-e2e-" + juce::Uuid().toString());
-    int renders = 0;
+    int renders = 0, inputs = 0;
 };
 } // namespace
 
@@ -132,6 +137,45 @@ TEST_F (EffectEndToEnd, TheSameRenderInTwoRunsGivesTheSameBits)
     for (int ch = 0; ch < 2; ++ch)
         EXPECT_EQ (std::memcmp (first.getReadPointer (ch), second.getReadPointer (ch),
                                 sizeof (float) * (size_t) first.getNumSamples()), 0) << ch;
+}
+
+TEST_F (EffectEndToEnd, ANonFiniteInputSampleLeavesTheRestOfTheOutputFinite)
+{
+    // A 3 s stereo sine with one bad frame at 1 s.
+    constexpr int length = 3 * 48000, badFrame = 48000;
+    const float bads[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity() };
+
+    for (float bad : bads)
+    {
+        SCOPED_TRACE (bad);
+        juce::AudioBuffer<float> sine (2, length);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                sine.setSample (ch, i, i == badFrame ? bad : 0.5f * std::sin (0.0575f * (float) i));
+        const auto in = write (sine);
+        const auto input = read (in);
+        ASSERT_FALSE (std::isfinite (input.getSample (0, badFrame)));
+
+        for (const char* mix : { "Mix=100", "Mix=0" })
+        {
+            SCOPED_TRACE (mix);
+            const auto output = render ({ "--in", in.getFullPathName(), "--set", mix, "--set", "Feedback=50" });
+            ASSERT_EQ (output.getNumSamples(), length);
+
+            int nonFinite = 0;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < length; ++i)
+                    nonFinite += std::isfinite (output.getSample (ch, i)) ? 0 : 1;
+            EXPECT_EQ (nonFinite, 2); // the bad frame itself, on the dry path
+            EXPECT_FALSE (std::isfinite (output.getSample (0, badFrame)));
+
+            if (juce::String (mix) == "Mix=0")
+                for (int ch = 0; ch < 2; ++ch)
+                    EXPECT_EQ (std::memcmp (output.getReadPointer (ch), input.getReadPointer (ch),
+                                            sizeof (float) * (size_t) length), 0) << ch;
+        }
+    }
 }
 
 TEST_F (EffectEndToEnd, MonoAndStereoLayoutsRun)
