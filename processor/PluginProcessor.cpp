@@ -120,10 +120,7 @@ void MarrowickTemplateAudioProcessor::prepareToPlay (double sampleRate, int maxi
     for (auto& value : envelopeHistory)
         value.store (0.0f);
 
-    const bool engineReady = tapeChorus.delayTimeBuffer != nullptr && tapeChorus.delayLeft.buffer != nullptr
-                          && tapeChorus.delayRight.buffer != nullptr && tapeChorus.scrapeDelay.buffer != nullptr;
-
-    if (allocated && engineReady && usableRate)
+    if (allocated && tapeChorus.isPrepared() && usableRate)
         preparedBlockSize = capacity;
     else
         releaseBuffers();

@@ -10,6 +10,38 @@ namespace
 {
     constexpr double twoPi = 6.283185307179586476925286766559;
 
+    // The delay time: its centre and its swing per unit of the summed modulation terms, in seconds.
+    constexpr float centreDelay = 0.0151f;
+    constexpr float delaySwing = 0.0075f;
+
+    // Seconds of scrape delay per unit of the stereo input.
+    constexpr float stereoScrapeDelay = 0.035f;
+
+    // Walk rates in Hz, from the block's first speed value.
+    constexpr float scrapeRateBase = 40.0f, scrapeRatePerSpeed = 50.0f;
+    constexpr float wowDriftRate = 0.5f;
+    constexpr float flutterRateDriftPerSpeed = 2.0f, flutterRateDriftBase = 1.0f;
+    constexpr float flutterDepthDriftBase = 0.5f;
+
+    // The wow oscillators' phase runs 2 units a second per unit of rate, over a 4-unit cycle; the wow rate is
+    // (0.375 x drift + 0.75) x speed.
+    constexpr float wowPhaseScale = 2.0f, wowCycle = 4.0f;
+    constexpr float wowRateSwing = 0.375f, wowRateBase = 0.75f;
+
+    // The flutter rate is speed x (1 + 0.5 x drift), its depth 0.8 x flutter x (0.4 x drift + 0.6).
+    constexpr float flutterCycle = 1.0f;
+    constexpr float flutterRateSwing = 0.5f;
+    constexpr float flutterDepth = 0.8f, flutterDepthSwing = 0.4f, flutterDepthBase = 0.6f;
+
+    // The terms: wow 2 x smoothed bump x wow, scrape 0.05 x scrape x noise turned to [-1, 1].
+    constexpr float wowDepth = 2.0f;
+    constexpr float scrapeDepth = 0.05f;
+
+    // The display's modulation signal: 0.4 x the summed terms, with the scrape term counted five times.
+    constexpr float displayScrapeWeight = 5.0f, displayScale = 0.4f;
+
+    inline float bipolar (float unit) { return 2.0f * unit - 1.0f; }
+
     // One-pole low-pass with its corner at rate Hz.
     inline float wowSmoothingCoefficient (float sampleRate, float rate)
     {
@@ -23,7 +55,7 @@ TapeChorus::TapeChorus()
     delayRight.dcEnabled = true;
     scrapeDelay.dcEnabled = false;
 
-    for (RandomTriangleLFO* walk : { &scrapeNoise, &wowDrift, &flutterRateDrift, &flutterDepthDrift })
+    for (RandomTriangleLFO* walk : walks())
         walk->generator = &randomGenerator;
 }
 
@@ -32,10 +64,26 @@ TapeChorus::~TapeChorus()
     releaseScratch();
 }
 
+std::array<RandomTriangleLFO*, 4> TapeChorus::walks()
+{
+    return { &scrapeNoise, &wowDrift, &flutterRateDrift, &flutterDepthDrift };
+}
+
+std::array<float**, 9> TapeChorus::scratchBuffers()
+{
+    return { &delayTimeBuffer, &scrapeNoiseBuffer, &wowDriftBuffer, &wowRateBuffer, &wowPulseBuffer,
+             &flutterRateDriftBuffer, &flutterDepthDriftBuffer, &flutterRateBuffer, &flutterWaveBuffer };
+}
+
+bool TapeChorus::isPrepared() const
+{
+    return delayTimeBuffer != nullptr && delayLeft.buffer != nullptr && delayRight.buffer != nullptr
+        && scrapeDelay.buffer != nullptr;
+}
+
 void TapeChorus::releaseScratch()
 {
-    for (float** b : { &delayTimeBuffer, &scrapeNoiseBuffer, &wowDriftBuffer, &wowRateBuffer, &wowPulseBuffer,
-                       &flutterRateDriftBuffer, &flutterDepthDriftBuffer, &flutterRateBuffer, &flutterWaveBuffer })
+    for (float** b : scratchBuffers())
     {
         delete[] *b;
         *b = nullptr;
@@ -48,14 +96,14 @@ void TapeChorus::prepare (float sampleRate)
     delayRight.prepare (sampleRate);
     scrapeDelay.prepare (sampleRate);
 
-    for (RandomTriangleLFO* walk : { &scrapeNoise, &wowDrift, &flutterRateDrift, &flutterDepthDrift })
+    for (RandomTriangleLFO* walk : walks())
     {
         walk->invSampleRate = 1.0f / sampleRate;
         walk->needsReset = true;
     }
 
-    wowLeft.invSampleRate = 2.0f / sampleRate;
-    wowRight.invSampleRate = 2.0f / sampleRate;
+    wowLeft.invSampleRate = wowPhaseScale / sampleRate;
+    wowRight.invSampleRate = wowPhaseScale / sampleRate;
     flutterLeft.invSampleRate = 1.0f / sampleRate;
     flutterRight.invSampleRate = 1.0f / sampleRate;
 
@@ -66,8 +114,7 @@ void TapeChorus::prepare (float sampleRate)
 
     // All or nothing: processBlock runs only with every scratch buffer present.
     bool allocated = true;
-    for (float** b : { &delayTimeBuffer, &scrapeNoiseBuffer, &wowDriftBuffer, &wowRateBuffer, &wowPulseBuffer,
-                       &flutterRateDriftBuffer, &flutterDepthDriftBuffer, &flutterRateBuffer, &flutterWaveBuffer })
+    for (float** b : scratchBuffers())
     {
         *b = new (std::nothrow) float[static_cast<std::size_t> (scratchCapacity)];
         allocated = allocated && *b != nullptr;
@@ -83,10 +130,8 @@ void TapeChorus::reset()
     delayRight.reset();
     scrapeDelay.reset();
 
-    scrapeNoise.needsReset = true;
-    wowDrift.needsReset = true;
-    flutterRateDrift.needsReset = true;
-    flutterDepthDrift.needsReset = true;
+    for (RandomTriangleLFO* walk : walks())
+        walk->needsReset = true;
 
     wowLeft.resetAt = 0;
     wowRight.resetAt = 0;
@@ -133,12 +178,14 @@ void TapeChorus::processFused (float* inL, float* inR, float* speed, float* wow,
                                float* feedback, float* stereo, float* outL, float* outR, float* modulation, int n)
 {
     // The walks draw in this order, each over the whole block.
-    RandomTriangleLFO* const walks[] { &scrapeNoise, &wowDrift, &flutterRateDrift, &flutterDepthDrift };
-    const float walkRates[] { 40.0f + 50.0f * speed[0], 0.5f, 2.0f * speed[0] + 1.0f, speed[0] + 0.5f };
+    const auto walksInOrder = walks();
+    const float walkRates[] { scrapeRateBase + scrapeRatePerSpeed * speed[0], wowDriftRate,
+                              flutterRateDriftPerSpeed * speed[0] + flutterRateDriftBase,
+                              speed[0] + flutterDepthDriftBase };
     float* const walkOutputs[] { scrapeNoiseBuffer, wowDriftBuffer, flutterRateDriftBuffer, flutterDepthDriftBuffer };
-    RandomTriangleLFO::generateBlocks (walks, walkRates, walkOutputs, 4, n);
+    RandomTriangleLFO::generateBlocks (walksInOrder.data(), walkRates, walkOutputs, 4, n);
 
-    const float firstWowRate = (0.375f * wowDriftBuffer[0] + 0.75f) * speed[0];
+    const float firstWowRate = (wowRateSwing * wowDriftBuffer[0] + wowRateBase) * speed[0];
     wowSmoothLeft.coefficient = wowSmoothingCoefficient (wowSmoothLeft.sampleRate, firstWowRate);
     if (withRight)
         wowSmoothRight.coefficient = wowSmoothingCoefficient (wowSmoothRight.sampleRate, firstWowRate);
@@ -172,11 +219,11 @@ void TapeChorus::modulationPass (float* speed, float* wow, float* flutter, float
     for (int i = 0; i < n; ++i)
     {
         const float sp = speed[i];
-        const float wowRate = (0.375f * wowDrifts[i] + 0.75f) * sp;
-        const float flutterRate = 0.5f * sp * rateDrifts[i] + sp;
+        const float wowRate = (wowRateSwing * wowDrifts[i] + wowRateBase) * sp;
+        const float flutterRate = flutterRateSwing * sp * rateDrifts[i] + sp;
 
         const float bumpL = wowLeft.pulseAt (wowPhaseL);
-        wowPhaseL = SimpleLFO::advance (wowPhaseL, wowIncL * wowRate, 4.0f);
+        wowPhaseL = SimpleLFO::advance (wowPhaseL, wowIncL * wowRate, wowCycle);
         if (snapL)
         {
             smoothL = bumpL;
@@ -185,25 +232,25 @@ void TapeChorus::modulationPass (float* speed, float* wow, float* flutter, float
         smoothL = SimpleSmoother::step (smoothL, bumpL, smoothKL);
 
         const float waveL = flutterLeft.sineAt (flutterPhaseL);
-        flutterPhaseL = SimpleLFO::advance (flutterPhaseL, flutterIncL * flutterRate, 1.0f);
+        flutterPhaseL = SimpleLFO::advance (flutterPhaseL, flutterIncL * flutterRate, flutterCycle);
 
-        const float flutterDepth = flutter[i] * 0.8f;
-        const float depthDrift = 0.4f * depthDrifts[i] + 0.6f;
+        const float depth = flutter[i] * flutterDepth;
+        const float depthDrift = flutterDepthSwing * depthDrifts[i] + flutterDepthBase;
         const float wowAmount = wow[i];
 
-        const float w = 2.0f * smoothL * wowAmount;
-        const float f = (flutterDepth * waveL) * depthDrift;
-        const float s = (scrape[i] * 0.05f) * (2.0f * terms[i] - 1.0f);
+        const float w = wowDepth * smoothL * wowAmount;
+        const float f = (depth * waveL) * depthDrift;
+        const float s = (scrape[i] * scrapeDepth) * bipolar (terms[i]);
         terms[i] = s;
-        timesL[i] = (s + w + f) * 0.0075f + 0.0151f;
-        modulation[i] = (5.0f * s + (f + w)) * 0.4f;
+        timesL[i] = (s + w + f) * delaySwing + centreDelay;
+        modulation[i] = (displayScrapeWeight * s + (f + w)) * displayScale;
 
         if (withRight)
         {
             const float offset = stereo[i];
 
             const float bumpR = wowRight.pulseWithOffset (wowPhaseR, offset);
-            wowPhaseR = SimpleLFO::advance (wowPhaseR, wowIncR * wowRate, 4.0f);
+            wowPhaseR = SimpleLFO::advance (wowPhaseR, wowIncR * wowRate, wowCycle);
             if (snapR)
             {
                 smoothR = bumpR;
@@ -212,12 +259,12 @@ void TapeChorus::modulationPass (float* speed, float* wow, float* flutter, float
             smoothR = SimpleSmoother::step (smoothR, bumpR, smoothKR);
 
             const float waveR = flutterRight.sineWithOffset (flutterPhaseR, offset);
-            flutterPhaseR = SimpleLFO::advance (flutterPhaseR, flutterIncR * flutterRate, 1.0f);
+            flutterPhaseR = SimpleLFO::advance (flutterPhaseR, flutterIncR * flutterRate, flutterCycle);
 
-            const float wR = 2.0f * smoothR * wowAmount;
-            const float fR = (depthDrift * flutterDepth) * waveR;
+            const float wR = wowDepth * smoothR * wowAmount;
+            const float fR = (depthDrift * depth) * waveR;
             partialR[i] = fR + wR;
-            stereo[i] = offset * 0.035f;
+            stereo[i] = offset * stereoScrapeDelay;
         }
     }
 
@@ -265,7 +312,7 @@ void TapeChorus::delayPass (float* inL, float* inR, float* feedback, float* ster
                     scrapeR[j] = scrapeLine.tick (terms[start + j], stereo[start + j]);
 
             for (int j = 0; j < m; ++j)
-                timesR[j] = (partialR[start + j] + scrapeR[j]) * 0.0075f + 0.0151f;
+                timesR[j] = (partialR[start + j] + scrapeR[j]) * delaySwing + centreDelay;
 
             aheadR = right.readBlock (timesR, m, readsR);
         }
@@ -297,36 +344,38 @@ void TapeChorus::processStepByStep (float* inL, float* inR, float* speed, float*
                                     float* feedback, float* stereo, float* outL, float* outR, float* modulation,
                                     int n)
 {
-    scrapeNoise.generateBlock (40.0f + 50.0f * speed[0], scrapeNoiseBuffer, n);
-    wowDrift.generateBlock (0.5f, wowDriftBuffer, n);
+    scrapeNoise.generateBlock (scrapeRateBase + scrapeRatePerSpeed * speed[0], scrapeNoiseBuffer, n);
+    wowDrift.generateBlock (wowDriftRate, wowDriftBuffer, n);
 
     for (int i = 0; i < n; ++i)
-        wowRateBuffer[i] = (0.375f * wowDriftBuffer[i] + 0.75f) * speed[i];
+        wowRateBuffer[i] = (wowRateSwing * wowDriftBuffer[i] + wowRateBase) * speed[i];
 
     wowLeft.generatePulseBlock (wowRateBuffer, nullptr, wowPulseBuffer, n);
 
     wowSmoothLeft.coefficient = wowSmoothingCoefficient (wowSmoothLeft.sampleRate, wowRateBuffer[0]);
     wowSmoothLeft.processBlock (wowPulseBuffer, wowPulseBuffer, n);
 
-    flutterRateDrift.generateBlock (2.0f * speed[0] + 1.0f, flutterRateDriftBuffer, n);
-    flutterDepthDrift.generateBlock (speed[0] + 0.5f, flutterDepthDriftBuffer, n);
+    flutterRateDrift.generateBlock (flutterRateDriftPerSpeed * speed[0] + flutterRateDriftBase, flutterRateDriftBuffer,
+                                    n);
+    flutterDepthDrift.generateBlock (speed[0] + flutterDepthDriftBase, flutterDepthDriftBuffer, n);
 
     for (int i = 0; i < n; ++i)
-        flutterRateBuffer[i] = 0.5f * speed[i] * flutterRateDriftBuffer[i] + speed[i];
+        flutterRateBuffer[i] = flutterRateSwing * speed[i] * flutterRateDriftBuffer[i] + speed[i];
 
     flutterLeft.generateBlock (flutterRateBuffer, nullptr, flutterWaveBuffer, n);
 
     for (int i = 0; i < n; ++i)
     {
-        const float w = 2.0f * wowPulseBuffer[i] * wow[i];
-        const float f = (flutter[i] * 0.8f * flutterWaveBuffer[i]) * (0.4f * flutterDepthDriftBuffer[i] + 0.6f);
-        const float s = (scrape[i] * 0.05f) * (2.0f * scrapeNoiseBuffer[i] - 1.0f);
+        const float w = wowDepth * wowPulseBuffer[i] * wow[i];
+        const float f = (flutter[i] * flutterDepth * flutterWaveBuffer[i])
+                      * (flutterDepthSwing * flutterDepthDriftBuffer[i] + flutterDepthBase);
+        const float s = (scrape[i] * scrapeDepth) * bipolar (scrapeNoiseBuffer[i]);
 
         wowPulseBuffer[i] = w;
         flutterWaveBuffer[i] = f;
         scrapeNoiseBuffer[i] = s;
-        delayTimeBuffer[i] = (s + w + f) * 0.0075f + 0.0151f;
-        modulation[i] = (5.0f * s + (f + w)) * 0.4f;
+        delayTimeBuffer[i] = (s + w + f) * delaySwing + centreDelay;
+        modulation[i] = (displayScrapeWeight * s + (f + w)) * displayScale;
     }
 
     delayLeft.processBlock (inL, delayTimeBuffer, feedback, outL, n);
@@ -342,15 +391,16 @@ void TapeChorus::processStepByStep (float* inL, float* inR, float* speed, float*
     flutterRight.generateBlock (flutterRateBuffer, stereo, flutterWaveBuffer, n);
 
     for (int i = 0; i < n; ++i)
-        stereo[i] = stereo[i] * 0.035f;
+        stereo[i] = stereo[i] * stereoScrapeDelay;
 
     scrapeDelay.processBlock (scrapeNoiseBuffer, stereo, nullptr, scrapeNoiseBuffer, n);
 
     for (int i = 0; i < n; ++i)
     {
-        const float w = 2.0f * wowPulseBuffer[i] * wow[i];
-        const float f = (0.4f * flutterDepthDriftBuffer[i] + 0.6f) * (flutter[i] * 0.8f) * flutterWaveBuffer[i];
-        delayTimeBuffer[i] = (f + w + scrapeNoiseBuffer[i]) * 0.0075f + 0.0151f;
+        const float w = wowDepth * wowPulseBuffer[i] * wow[i];
+        const float f = (flutterDepthSwing * flutterDepthDriftBuffer[i] + flutterDepthBase) * (flutter[i] * flutterDepth)
+                      * flutterWaveBuffer[i];
+        delayTimeBuffer[i] = (f + w + scrapeNoiseBuffer[i]) * delaySwing + centreDelay;
     }
 
     delayRight.processBlock (inR, delayTimeBuffer, feedback, outR, n);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "processor/dsp/RandomGenerator.h"
 #include "processor/dsp/RandomTriangleLFO.h"
 #include "processor/dsp/SimpleDelay.h"
@@ -18,6 +20,9 @@ struct TapeChorus
 
     void prepare (float sampleRate);
     void reset();
+
+    // True once a preparation obtained every scratch buffer and every ring.
+    bool isPrepared() const;
 
     // speed: RPM / 30; wow: percent times -0.01; flutter, scrape, feedback: percent times 0.01; stereo: percent
     // times 0.005, returned times 0.035 (seconds) when the right channel runs. inR and outR both given, or the
@@ -56,6 +61,8 @@ struct TapeChorus
     int scratchCapacity = 16384;
 
 private:
+    std::array<RandomTriangleLFO*, 4> walks(); // in the order in which they draw
+    std::array<float**, 9> scratchBuffers();
     void releaseScratch();
     void processStepByStep (float* inL, float* inR, float* speed, float* wow, float* flutter, float* scrape,
                             float* feedback, float* stereo, float* outL, float* outR, float* modulation, int n);
