@@ -7,7 +7,6 @@ namespace marrowick
 {
 namespace
 {
-constexpr int historySize = 256;
 constexpr int timerIntervalMs = 16;
 constexpr int knobSize = 66;
 constexpr int nameLabelOffset = 61;
@@ -135,7 +134,7 @@ void Marrowick_Editor::buttonClicked (juce::Button* button)
 
 void Marrowick_Editor::timerCallback()
 {
-    for (int i = 0; i < historySize; ++i)
+    for (int i = 0; i < kHistoryLength; ++i)
         history[i] = pluginProcessor.envelopeHistory[i].load();
 
     canvas.setEnvelope (history);

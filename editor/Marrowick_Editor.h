@@ -29,7 +29,7 @@ private:
     juce::AudioProcessorValueTreeState& valueTreeState;
     PreferenceManager& preferenceManager;
     MarrowickTemplateAudioProcessor& pluginProcessor;
-    float history[256];
+    float history[kHistoryLength];
     Marrowick_EditorInfo& editorInfo;
     Marrowick_Canvas canvas;
     Marrowick_ShapeButton zoomOutButton;
