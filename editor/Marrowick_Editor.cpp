@@ -1,14 +1,12 @@
 #include "editor/Marrowick_Editor.h"
 
 #include "editor/look/Marrowick_Colours.h"
-#include "editor/look/Marrowick_Fonts.h"
 #include "params/Marrowick_ParameterIDs.h"
 
 namespace marrowick
 {
 namespace
 {
-constexpr int historySize = 256;
 constexpr int timerIntervalMs = 16;
 constexpr int knobSize = 66;
 constexpr int nameLabelOffset = 61;
@@ -73,7 +71,7 @@ Marrowick_Editor::Marrowick_Editor (MarrowickTemplateAudioProcessor& processor, 
 
     // The identity settings, not the preset store's constants, name the product in the title.
     titleLabel.setText (juce::String (JucePlugin_Name) + " " + JucePlugin_VersionString, juce::dontSendNotification);
-    titleLabel.setFont (Fonts::title);
+    titleLabel.setFont (Fonts::title());
     titleLabel.setBounds (15, 15, 150, 20);
     titleLabel.setJustificationType (juce::Justification::left);
     titleLabel.setColour (juce::Label::textColourId, Colours::grey);
@@ -96,7 +94,7 @@ Marrowick_Editor::Marrowick_Editor (MarrowickTemplateAudioProcessor& processor, 
 
         auto& nameLabel = nameLabels[i];
         nameLabel.setText (place.name, juce::dontSendNotification);
-        nameLabel.setFont (Fonts::bigger);
+        nameLabel.setFont (Fonts::bigger());
         nameLabel.setBounds (knob.getX(), knob.getY() + nameLabelOffset, knobSize, 20);
         nameLabel.setJustificationType (juce::Justification::centred);
         nameLabel.setColour (juce::Label::textColourId, place.colour);
@@ -136,7 +134,7 @@ void Marrowick_Editor::buttonClicked (juce::Button* button)
 
 void Marrowick_Editor::timerCallback()
 {
-    for (int i = 0; i < historySize; ++i)
+    for (int i = 0; i < kHistoryLength; ++i)
         history[i] = pluginProcessor.envelopeHistory[i].load();
 
     canvas.setEnvelope (history);

@@ -8,6 +8,7 @@
 #include "editor/controls/Marrowick_Knob.h"
 #include "editor/controls/Marrowick_Label.h"
 #include "editor/controls/Marrowick_ShapeButton.h"
+#include "editor/look/Marrowick_Fonts.h"
 #include "processor/PluginProcessor.h"
 
 namespace marrowick
@@ -28,7 +29,7 @@ private:
     juce::AudioProcessorValueTreeState& valueTreeState;
     PreferenceManager& preferenceManager;
     MarrowickTemplateAudioProcessor& pluginProcessor;
-    float history[256];
+    float history[kHistoryLength];
     Marrowick_EditorInfo& editorInfo;
     Marrowick_Canvas canvas;
     Marrowick_ShapeButton zoomOutButton;
@@ -39,6 +40,7 @@ private:
     Marrowick_Knob knobs[8];
     juce::Label nameLabels[8];
     Marrowick_Label valueLabels[8];
+    Fonts::Holder fonts;
 
     JUCE_DECLARE_NON_COPYABLE (Marrowick_Editor)
 };

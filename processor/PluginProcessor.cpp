@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 #include <new>
 
 namespace
@@ -67,11 +66,22 @@ const juce::String MarrowickTemplateAudioProcessor::getName() const
     return JucePlugin_Name;
 }
 
+std::array<float**, 15> MarrowickTemplateAudioProcessor::buffers()
+{
+    return { &inputLeft, &inputRight, &wetLeft, &wetRight, &outputLeft, &outputRight, &modulation,
+             &speedBuffer, &wowBuffer, &flutterBuffer, &scrapeBuffer, &feedbackBuffer, &stereoBuffer,
+             &crosstalkBuffer, &mixBuffer };
+}
+
+std::array<SimpleSmoother*, 8> MarrowickTemplateAudioProcessor::smoothers()
+{
+    return { &speedSmoother,    &wowSmoother,    &flutterSmoother,   &scrapeSmoother,
+             &feedbackSmoother, &stereoSmoother, &crosstalkSmoother, &mixSmoother };
+}
+
 void MarrowickTemplateAudioProcessor::releaseBuffers()
 {
-    for (float** b : { &inputLeft, &inputRight, &wetLeft, &wetRight, &outputLeft, &outputRight, &modulation,
-                       &speedBuffer, &wowBuffer, &flutterBuffer, &scrapeBuffer, &feedbackBuffer, &stereoBuffer,
-                       &crosstalkBuffer, &mixBuffer })
+    for (float** b : buffers())
     {
         delete[] *b;
         *b = nullptr;
@@ -87,29 +97,21 @@ void MarrowickTemplateAudioProcessor::prepareToPlay (double sampleRate, int maxi
     const int capacity = std::max (maximumExpectedSamplesPerBlock, 1);
     bool allocated = true;
 
-    const auto allocate = [&] (std::initializer_list<float**> buffers)
+    for (float** b : buffers())
     {
-        for (float** b : buffers)
-        {
-            *b = new (std::nothrow) float[static_cast<size_t> (capacity)];
-            allocated = allocated && *b != nullptr;
-        }
-    };
+        *b = new (std::nothrow) float[static_cast<size_t> (capacity)];
+        allocated = allocated && *b != nullptr;
+    }
 
     // A rate outside this range cannot be processed; it leaves the processor unprepared.
     const bool usableRate = sampleRate > 0.0 && sampleRate < 1.0e9;
-
-    allocate ({ &inputLeft, &inputRight, &wetLeft, &wetRight, &outputLeft, &outputRight, &modulation });
     historyPeriod = usableRate ? static_cast<int> (sampleRate / 60.0) : 0;
-    allocate ({ &speedBuffer, &wowBuffer, &flutterBuffer, &scrapeBuffer, &feedbackBuffer, &stereoBuffer,
-                &crosstalkBuffer, &mixBuffer });
 
     // A one-pole low-pass at 4 Hz: 0.25 s smoothing time.
     const auto fs = static_cast<float> (sampleRate);
     const auto coefficient = static_cast<float> (1.0 - std::exp (-twoPi / static_cast<double> (0.25f * fs)));
 
-    for (SimpleSmoother* s : { &speedSmoother, &wowSmoother, &flutterSmoother, &scrapeSmoother, &feedbackSmoother,
-                               &stereoSmoother, &crosstalkSmoother, &mixSmoother })
+    for (SimpleSmoother* s : smoothers())
     {
         s->sampleRate = fs;
         s->coefficient = coefficient;
@@ -188,12 +190,11 @@ void MarrowickTemplateAudioProcessor::processSlice (juce::AudioBuffer<float>& bu
             std::memcpy (inputRight, inputLeft, bytes);
     }
 
-    SimpleSmoother* const smoothers[] { &speedSmoother,    &wowSmoother,    &flutterSmoother,   &scrapeSmoother,
-                                        &feedbackSmoother, &stereoSmoother, &crosstalkSmoother, &mixSmoother };
+    const auto parameterSmoothers = smoothers();
     float* const smoothed[] { speedBuffer,    wowBuffer,    flutterBuffer,   scrapeBuffer,
                               feedbackBuffer, stereoBuffer, crosstalkBuffer, mixBuffer };
 
-    SimpleSmoother::generateBlocks (smoothers, targets, smoothed, 8, n);
+    SimpleSmoother::generateBlocks (parameterSmoothers.data(), targets, smoothed, 8, n);
 
     if (n < 1)
         return;
@@ -234,7 +235,7 @@ void MarrowickTemplateAudioProcessor::processSlice (juce::AudioBuffer<float>& bu
 
 void MarrowickTemplateAudioProcessor::appendHistory (int n)
 {
-    constexpr int last = 255;
+    constexpr int last = marrowick::kHistoryLength - 1;
 
     // An entry is due whenever the counter stands at 0 at a sample; the counter then counts up to the period and
     // restarts, and one beyond a new, shorter period restarts after one sample.
@@ -274,9 +275,9 @@ void MarrowickTemplateAudioProcessor::reset()
     historyCounter = 0;
 
     // Crosstalk and Mix keep gliding from where they are.
-    for (SimpleSmoother* s : { &speedSmoother, &wowSmoother, &flutterSmoother, &scrapeSmoother, &feedbackSmoother,
-                               &stereoSmoother })
-        s->state = 0;
+    for (SimpleSmoother* s : smoothers())
+        if (s != &crosstalkSmoother && s != &mixSmoother)
+            s->state = 0;
 
     tapeChorus.reset();
 }

@@ -2,11 +2,13 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "params/Marrowick_HistoryLength.h"
 #include "params/PreferenceManager.h"
 #include "params/PresetManager.h"
 #include "processor/dsp/SimpleSmoother.h"
 #include "processor/dsp/TapeChorus.h"
 
+#include <array>
 #include <atomic>
 
 class MarrowickTemplateAudioProcessor : public juce::AudioProcessor
@@ -48,7 +50,7 @@ public:
     marrowick::PreferenceManager& getPreferenceManager();
 
     // The modulation signal at 60 values a second, oldest first; written by the audio thread.
-    std::atomic<float> envelopeHistory[256];
+    std::atomic<float> envelopeHistory[marrowick::kHistoryLength];
 
 private:
     juce::AudioProcessorValueTreeState valueTreeState;
@@ -83,6 +85,11 @@ private:
     SimpleSmoother mixSmoother;
     TapeChorus tapeChorus;
     int preparedBlockSize = 0; // 0 until a preparation obtained every buffer: processBlock then leaves audio alone
+
+    // Every buffer above, in the order a preparation obtains them.
+    std::array<float**, 15> buffers();
+    // The parameter smoothers, in the order of the targets that processBlock computes.
+    std::array<SimpleSmoother*, 8> smoothers();
 
     void releaseBuffers();
     void processSlice (juce::AudioBuffer<float>& buffer, int start, int n, const float* targets, int numIn,

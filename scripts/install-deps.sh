@@ -10,7 +10,7 @@ packages=(
     libxext-dev libasound2-dev libpng-dev libjpeg-dev zlib1g-dev
     xvfb xauth
     fonts-inter
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format-14
 )
 
 missing=()

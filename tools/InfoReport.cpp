@@ -8,11 +8,6 @@ namespace dravikhost
 {
 namespace
 {
-juce::String quoted (const juce::String& text)
-{
-    return "\"" + text + "\"";
-}
-
 const char* yesNo (bool value)
 {
     return value ? "yes" : "no";
@@ -24,16 +19,16 @@ void printParameters (juce::AudioPluginInstance& instance)
     std::cout << "parameters: " << parameters.size() << std::endl;
 
     for (auto* p : parameters)
-        std::cout << "parameter " << p->getParameterIndex() << ": " << quoted (p->getName (1024))
-                  << " default=" << quoted (p->getText (p->getDefaultValue(), 1024))
-                  << " at0=" << quoted (p->getText (0.0f, 1024))
-                  << " at0.5=" << quoted (p->getText (0.5f, 1024))
-                  << " at1=" << quoted (p->getText (1.0f, 1024))
-                  << " label=" << quoted (p->getLabel())
+        std::cout << "parameter " << p->getParameterIndex() << ": " << p->getName (1024).quoted()
+                  << " default=" << p->getText (p->getDefaultValue(), 1024).quoted()
+                  << " at0=" << p->getText (0.0f, 1024).quoted()
+                  << " at0.5=" << p->getText (0.5f, 1024).quoted()
+                  << " at1=" << p->getText (1.0f, 1024).quoted()
+                  << " label=" << p->getLabel().quoted()
                   << " automatable=" << yesNo (p->isAutomatable()) << std::endl;
 
     if (auto* bypass = instance.getBypassParameter())
-        std::cout << "bypass: " << bypass->getParameterIndex() << " " << quoted (bypass->getName (1024)) << std::endl;
+        std::cout << "bypass: " << bypass->getParameterIndex() << " " << bypass->getName (1024).quoted() << std::endl;
     else
         std::cout << "bypass: none" << std::endl;
 }
@@ -44,7 +39,7 @@ void printBuses (juce::AudioPluginInstance& instance)
         for (int i = 0; i < instance.getBusCount (isInput); ++i)
         {
             auto* bus = instance.getBus (isInput, i);
-            std::cout << (isInput ? "input bus " : "output bus ") << i << ": " << quoted (bus->getName()) << " "
+            std::cout << (isInput ? "input bus " : "output bus ") << i << ": " << bus->getName().quoted() << " "
                       << bus->getCurrentLayout().getDescription() << (bus->isEnabled() ? "" : " (disabled)")
                       << std::endl;
         }
@@ -98,7 +93,7 @@ void printPrograms (juce::AudioPluginInstance& instance)
     std::cout << "program list: " << reader.programNames.size() << std::endl;
 
     for (int i = 0; i < reader.programNames.size(); ++i)
-        std::cout << "program " << i << " name: " << quoted (reader.programNames[i]) << std::endl;
+        std::cout << "program " << i << " name: " << reader.programNames[i].quoted() << std::endl;
 }
 } // namespace
 

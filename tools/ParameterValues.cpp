@@ -4,14 +4,6 @@
 
 namespace dravikhost
 {
-namespace
-{
-juce::String quoted (const juce::String& text)
-{
-    return "\"" + text + "\"";
-}
-} // namespace
-
 juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, const juce::String& name)
 {
     for (auto* parameter : processor.getParameters())
@@ -36,7 +28,7 @@ juce::String setParameter (juce::AudioProcessor& processor, const juce::String& 
     const auto normalised = parameter->getValueForText (value);
     parameter->setValue (normalised);
 
-    std::cout << "set " << name << " = " << quoted (parameter->getText (normalised, 1024))
+    std::cout << "set " << name << " = " << parameter->getText (normalised, 1024).quoted()
               << " (normalised " << normalised << ")" << std::endl;
     return {};
 }
@@ -45,7 +37,7 @@ void printParameterValues (juce::AudioProcessor& processor)
 {
     for (auto* parameter : processor.getParameters())
         std::cout << "value " << parameter->getParameterIndex() << ": " << parameter->getName (1024) << " = "
-                  << quoted (parameter->getCurrentValueAsText()) << " (normalised " << parameter->getValue() << ")"
+                  << parameter->getCurrentValueAsText().quoted() << " (normalised " << parameter->getValue() << ")"
                   << std::endl;
 }
 } // namespace dravikhost

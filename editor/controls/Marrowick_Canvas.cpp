@@ -16,7 +16,7 @@ Marrowick_Canvas::~Marrowick_Canvas() = default;
 
 void Marrowick_Canvas::setEnvelope (float* newEnvelope)
 {
-    for (int i = 0; i < 256; ++i)
+    for (int i = 0; i < kHistoryLength; ++i)
         envelope[i] = newEnvelope[i];
 }
 
@@ -27,11 +27,13 @@ void Marrowick_Canvas::paint (juce::Graphics& g)
 
     g.setColour (findColour (canvasLineColourId));
 
+    static_assert (kHistoryLength == 256, "the step spreads the history over the width");
+
     // w / 256 + 1 / 64: the line runs from 2 px left of the edge to about half a pixel past the right edge
     const float step = w * 0.00390625f + 0.015625f;
     juce::Path path;
 
-    for (int i = 0; i < 256; ++i)
+    for (int i = 0; i < kHistoryLength; ++i)
     {
         const float x = (float) i * step - 2.0f;
         const float y = (envelope[i] * 0.4f + 0.5f) * h; // +-1.25 reach the bottom and top edges

@@ -1,7 +1,6 @@
 #include "editor/controls/Marrowick_Label.h"
 
 #include "editor/look/Marrowick_Colours.h"
-#include "editor/look/Marrowick_Fonts.h"
 
 namespace marrowick
 {
@@ -14,7 +13,7 @@ Marrowick_Label::Marrowick_Label (juce::AudioProcessorValueTreeState& valueTreeS
     : juce::Label (juce::String(), juce::String()),
       parameterAttachment (valueTreeState, parameterID)
 {
-    setFont (marrowick::Fonts::label);
+    setFont (marrowick::Fonts::label());
     setColour (juce::Label::textColourId, marrowick::Colours::white);
     setJustificationType (juce::Justification::centred);
 

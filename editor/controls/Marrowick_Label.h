@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/controls/Marrowick_ParameterAttachment.h"
+#include "editor/look/Marrowick_Fonts.h"
 
 namespace marrowick
 {
@@ -21,6 +22,7 @@ public:
 
 private:
     Marrowick_ParameterAttachment parameterAttachment;
+    Fonts::Holder fonts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Marrowick_Label)
 };

@@ -1,7 +1,6 @@
 #include "editor/controls/Marrowick_TextButton.h"
 
 #include "editor/look/Marrowick_Colours.h"
-#include "editor/look/Marrowick_Fonts.h"
 
 namespace marrowick
 {
@@ -24,7 +23,7 @@ void Marrowick_TextButton::setText (const juce::String& newText)
 void Marrowick_TextButton::paint (juce::Graphics& g)
 {
     g.setColour (findColour (isMouseButtonDown() ? buttonDownColourId : buttonColourId));
-    g.setFont (marrowick::Fonts::title);
+    g.setFont (marrowick::Fonts::title());
     g.drawText (text,
                 juce::Rectangle<float> (0.0f, 0.0f, (float) getWidth(), (float) getHeight()),
                 juce::Justification::centred,

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/look/Marrowick_Fonts.h"
+
 namespace marrowick
 {
 // Button that draws its own text centred, cut with an ellipsis when too long; fired on mouse down.
@@ -24,6 +26,7 @@ public:
 
 private:
     juce::String text;
+    Fonts::Holder fonts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Marrowick_TextButton)
 };

@@ -13,7 +13,7 @@ namespace
 {
 void fill (Marrowick_Canvas& canvas, float value)
 {
-    std::vector<float> values (256, value);
+    std::vector<float> values (marrowick::kHistoryLength, value);
     canvas.setEnvelope (values.data());
 }
 

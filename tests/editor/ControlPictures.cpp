@@ -50,8 +50,8 @@ TEST (ControlPictures, WritesOnePngPerControl)
     marrowick::Marrowick_Canvas canvas;
     canvas.setBounds (0, 0, 392, 160);
     canvas.setColour (marrowick::Marrowick_Canvas::canvasLineColourId, Colours::blue);
-    float values[256];
-    for (int i = 0; i < 256; ++i)
+    float values[marrowick::kHistoryLength];
+    for (int i = 0; i < marrowick::kHistoryLength; ++i)
         values[i] = 0.8f * std::sin ((float) i * 0.05f) + 0.2f * std::sin ((float) i * 0.9f);
     canvas.setEnvelope (values);
     files.add (snapshot::save (canvas, "canvas", Colours::background));

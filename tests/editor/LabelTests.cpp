@@ -42,7 +42,7 @@ TEST_F (LabelTest, ShowsTheValueTextInTheParameterFormatFromTheStart)
         SCOPED_TRACE (id);
         Marrowick_Label label (tree(), id);
         EXPECT_EQ (label.getText(), text);
-        EXPECT_EQ (label.getFont(), marrowick::Fonts::label);
+        EXPECT_EQ (label.getFont(), marrowick::Fonts::label());
         EXPECT_EQ (label.findColour (juce::Label::textColourId), juce::Colour (0xffdcdcdc));
         EXPECT_EQ (label.getJustificationType(), juce::Justification (juce::Justification::centred));
     }

@@ -34,35 +34,65 @@ TEST (Palette, DarkColoursAreTheirNamesakesAtAlpha0x20)
     EXPECT_TRUE (Colours::dark.isOpaque());
 }
 
-TEST (Fonts, AllComeFromTheEmbeddedTypefaceAtTheirPointHeights)
+// Holds the font set for the whole test, as an editor does.
+class FontsTest : public ::testing::Test
 {
-    ASSERT_NE (Fonts::typeface, nullptr);
-    EXPECT_TRUE (Fonts::typeface->getName().isNotEmpty()); // empty when the font data could not be read
+    Fonts::Holder holder;
+};
 
-    EXPECT_EQ (Fonts::base.getHeight(), 14.0f);
-    EXPECT_EQ (Fonts::base.getHorizontalScale(), 1.0f);
+TEST_F (FontsTest, AllComeFromTheEmbeddedTypefaceAtTheirPointHeights)
+{
+    const auto typeface = Fonts::typeface();
+    ASSERT_NE (typeface, nullptr);
+    EXPECT_TRUE (typeface->getName().isNotEmpty()); // empty when the font data could not be read
 
-    const std::pair<const juce::Font*, float> cases[] {
-        { &Fonts::bigger, 12.0f }, { &Fonts::label, 10.0f }, { &Fonts::toggle, 13.0f },
-        { &Fonts::title, 13.0f },  { &Fonts::time, 14.0f },  { &Fonts::group, 16.0f },
+    EXPECT_EQ (Fonts::base().getHeight(), 14.0f);
+    EXPECT_EQ (Fonts::base().getHorizontalScale(), 1.0f);
+
+    const std::pair<juce::Font, float> cases[] {
+        { Fonts::bigger(), 12.0f }, { Fonts::label(), 10.0f }, { Fonts::toggle(), 13.0f },
+        { Fonts::title(), 13.0f },  { Fonts::time(), 14.0f },  { Fonts::group(), 16.0f },
     };
 
     for (auto& [font, points] : cases)
     {
         SCOPED_TRACE (points);
-        EXPECT_EQ (font->getTypefacePtr(), Fonts::typeface);
-        EXPECT_NEAR (font->getHeightInPoints(), points, 1.0e-4f);
-        EXPECT_EQ (font->getHorizontalScale(), 1.0f);
+        EXPECT_EQ (font.getTypefacePtr(), typeface);
+        EXPECT_NEAR (font.getHeightInPoints(), points, 1.0e-4f);
+        EXPECT_EQ (font.getHorizontalScale(), 1.0f);
     }
 }
 
-TEST (Fonts, TypefaceHasOutlinesForTheEditorsText)
+TEST_F (FontsTest, TypefaceHasOutlinesForTheEditorsText)
 {
     juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (Fonts::title, "Dravik 1.0.2 + 50.0 %", 0.0f, 0.0f);
+    glyphs.addLineOfText (Fonts::title(), "Dravik 1.0.2 + 50.0 %", 0.0f, 0.0f);
 
     juce::Path outline;
     glyphs.createPath (outline);
     EXPECT_GT (outline.getBounds().getWidth(), 50.0f);
     EXPECT_GT (outline.getBounds().getHeight(), 5.0f);
+}
+
+// The set lives from the first holder to the last: holders share it, and the fonts read from it outlive it.
+TEST (Fonts, AreBuiltByTheFirstHolderAndReleasedWithTheLast)
+{
+    juce::Typeface::Ptr kept;
+    juce::Font title;
+
+    {
+        auto first = std::make_unique<Fonts::Holder>();
+        kept = Fonts::typeface();
+        const Fonts::Holder second;
+        first.reset();
+        EXPECT_EQ (Fonts::typeface(), kept);
+        title = Fonts::title();
+    }
+
+    EXPECT_EQ (kept->getReferenceCount(), 2); // this test's pointer and the title's: the set let go of it
+    EXPECT_EQ (title.getTypefacePtr(), kept);
+
+    const Fonts::Holder next;
+    EXPECT_NE (Fonts::typeface(), kept);
+    EXPECT_EQ (Fonts::title(), title);
 }

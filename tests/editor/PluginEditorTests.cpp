@@ -334,7 +334,7 @@ TEST_F (PluginEditorTest, InnerEditor_GivesEachChildItsColoursFontAndText)
     auto* title = dynamic_cast<juce::Label*> (inner.getChildComponent (7));
     ASSERT_NE (title, nullptr);
     EXPECT_EQ (title->getText(), "Dravik 1.0.2");
-    EXPECT_EQ (title->getFont(), Fonts::title);
+    EXPECT_EQ (title->getFont(), Fonts::title());
     EXPECT_EQ (title->getJustificationType(), juce::Justification (juce::Justification::left));
     EXPECT_EQ (title->findColour (juce::Label::textColourId), Colours::grey);
     EXPECT_EQ (colourOf (8, Marrowick_Canvas::canvasLineColourId), Colours::blue);
@@ -358,7 +358,7 @@ TEST_F (PluginEditorTest, InnerEditor_GivesEachChildItsColoursFontAndText)
         EXPECT_EQ (knob->centreMark, rows[i].centreMark);
 
         EXPECT_EQ (name->getText(), rows[i].name);
-        EXPECT_EQ (name->getFont(), Fonts::bigger);
+        EXPECT_EQ (name->getFont(), Fonts::bigger());
         EXPECT_EQ (name->getJustificationType(), juce::Justification (juce::Justification::centred));
         EXPECT_EQ (name->findColour (juce::Label::textColourId), rows[i].colour);
 
