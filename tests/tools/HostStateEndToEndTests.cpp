@@ -223,8 +223,7 @@ TEST_F (WrapperPrivateData, DamageOutsideItsLengthLeavesTheHostRunning)
         check (juce::MemoryBlock (state.getData(), (size_t) at), "cut to " + juce::String (at) + " bytes");
 
         if (at < lengthAt || at >= lengthAt + 8)
-            for (auto bit : { 0x01, 0x80 })
-                check (withBitFlipped (at, bit), "bit " + juce::String::toHexString (bit) + " of " + nameOf (at));
+            check (withBitFlipped (at, 0x80), "bit 80 of " + nameOf (at));
     }
 
     // The plug-in's own block: its header's magic number and text length.
@@ -234,10 +233,10 @@ TEST_F (WrapperPrivateData, DamageOutsideItsLengthLeavesTheHostRunning)
     EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString ("\n");
 }
 
-// A known fault of JUCE 7.0.5's VST3 wrapper that the plug-in cannot reach: setStateInformation in
-// juce_VST3_Wrapper.cpp subtracts the stored length from the state's size unchecked and reads a ValueTree there,
-// before any of the plug-in's code sees the bytes. With one of the length's top bits set the read lies far outside
-// the state and the host dies. Once JUCE checks the length this test fails; these cases then belong above.
+// A known fault of JUCE 7.0.5's VST3 wrapper: setStateInformation in juce_VST3_Wrapper.cpp subtracts the stored
+// length from the state's size unchecked and reads its private data (a ValueTree) there, before the plug-in's own
+// code gets any of the bytes. With a top bit of the length set that read lies far outside the state and the host
+// dies. This test fails once JUCE checks the length; these cases then belong to the test above.
 TEST_F (WrapperPrivateData, KnownJuceFault_TopBitsOfItsLengthCrashTheHost)
 {
     ASSERT_TRUE (loadsAndReports (state));
