@@ -1,6 +1,7 @@
 #include "params/Marrowick_ParameterFunctions.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace marrowick
 {
@@ -21,6 +22,12 @@ constexpr Formatter formatters[] {
 };
 
 constexpr int numFormatters = (int) (sizeof (formatters) / sizeof (formatters[0]));
+
+constexpr const char* interpolationNames[] { "Lo-Fi", "Vintage", "Modern" };
+
+// A one-decimal text with a sign and all digits zero ("+ 0.0 %") stands for a value less than 0.05 off zero on that
+// side; it reads as the middle of that interval, so that its text comes back.
+constexpr float signedZeroMagnitude = 0.025f;
 
 // The prefix follows the value itself, not its rounded text: 0.04 is "+ 0.0".
 juce::String signedMagnitude (float value, const char* suffix)
@@ -49,6 +56,47 @@ float limitToRange (float rangeStart, float rangeEnd, float value)
         return rangeStart;
 
     return value > rangeEnd ? rangeEnd : value;
+}
+
+bool showsSign (ParameterUnit unit)
+{
+    return unit == ParameterUnit::Decibel || unit == ParameterUnit::Percent || unit == ParameterUnit::BipolarPercent;
+}
+
+// Reads the plug-in's own texts back ("+ 50.0 %", "1.00 kHz", "Vintage") and what a person types: a bare number,
+// with or without a unit, with or without a blank after the sign. A text with no number after its sign gets JUCE's
+// default reading.
+float readValue (const juce::String& text, ParameterUnit unit)
+{
+    auto rest = text.trim();
+
+    if (unit == ParameterUnit::Interpolation)
+        for (int i = 0; i < (int) std::size (interpolationNames); ++i)
+            if (rest.equalsIgnoreCase (interpolationNames[i]))
+                return (float) i;
+
+    const bool hasSign = rest.startsWithChar ('+') || rest.startsWithChar ('-');
+    const float sign = rest.startsWithChar ('-') ? -1.0f : 1.0f;
+
+    if (hasSign)
+        rest = rest.substring (1).trimStart();
+
+    const bool startsWithNumber = juce::CharacterFunctions::isDigit (rest[0])
+                                  || (rest[0] == '.' && juce::CharacterFunctions::isDigit (rest[1]));
+
+    if (! startsWithNumber)
+        return text.getFloatValue();
+
+    auto end = rest.getCharPointer();
+    auto magnitude = (float) juce::CharacterFunctions::readDoubleValue (end);
+
+    if (unit == ParameterUnit::Hz && juce::String (end).trim().equalsIgnoreCase ("kHz"))
+        magnitude *= 1000.0f;
+
+    if (magnitude == 0.0f && hasSign && showsSign (unit))
+        magnitude = signedZeroMagnitude;
+
+    return sign * magnitude;
 }
 } // namespace
 
@@ -103,9 +151,10 @@ juce::String createSpeedValue (float value, int)
 
 juce::String createInterpolationValue (float value, int)
 {
-    if (value == 0.0f) return "Lo-Fi";
-    if (value == 1.0f) return "Vintage";
-    if (value == 2.0f) return "Modern";
+    for (int i = 0; i < (int) std::size (interpolationNames); ++i)
+        if (value == (float) i)
+            return interpolationNames[i];
+
     return {};
 }
 
@@ -152,14 +201,15 @@ std::unique_ptr<juce::AudioParameterFloat> createContinuousParameter (juce::Stri
                                                       quadratic ? marrowickQuadraticMapFunction : marrowickLinearMapFunction,
                                                       quadratic ? marrowickQuadraticUnMapFunction : marrowickLinearUnMapFunction);
 
-    auto index = (int) unit;
-    if (index < 0 || index >= numFormatters)
-        index = (int) ParameterUnit::Text;
+    if ((int) unit < 0 || (int) unit >= numFormatters)
+        unit = ParameterUnit::Text;
 
     const auto attributes = juce::AudioParameterFloatAttributes()
                                 .withLabel ({})
                                 .withCategory (juce::AudioProcessorParameter::genericParameter)
-                                .withStringFromValueFunction (formatters[index]);
+                                .withStringFromValueFunction (formatters[(int) unit])
+                                .withValueFromStringFunction ([unit] (const juce::String& text)
+                                                              { return readValue (text, unit); });
 
     return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { parameterID, 0 },
                                                         name,

@@ -45,6 +45,11 @@ float marrowickQuadraticMapFunction (float rangeStart, float rangeEnd, float pos
 float marrowickQuadraticUnMapFunction (float rangeStart, float rangeEnd, float value);
 
 // A unit outside the enumeration formats as ParameterUnit::Text; a mapping outside it maps linearly.
+// The parameter reads the texts its formatter writes back to a value with the same text, and also a bare number,
+// with or without the unit and a blank after the sign ("+50", "- 100 %", "35 rpm"); a text it cannot read gives
+// JUCE's default reading (the number at the start of the text, or 0). Exceptions, none within this product's
+// ranges: Degree and Speed drop the sign, so a negative value reads back positive; the threshold texts "10.00 Hz",
+// "1000.0 Hz" and "50.0 ms" read as the threshold; Interpolation's empty text reads as 0.
 std::unique_ptr<juce::AudioParameterFloat> createContinuousParameter (juce::String parameterID,
                                                                       juce::String name,
                                                                       juce::Range<float> range,

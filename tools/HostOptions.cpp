@@ -58,8 +58,8 @@ juce::String parseHostOptions (const juce::StringArray& arguments, HostOptions& 
         if (name == "--set")
         {
             if (! value.containsChar ('=') || value.upToFirstOccurrenceOf ("=", false, false).trim().isEmpty()
-                || ! isNumber (value.fromFirstOccurrenceOf ("=", false, false).trim()))
-                return badValue + " (expected Name=number)";
+                || value.fromFirstOccurrenceOf ("=", false, false).trim().isEmpty())
+                return badValue + " (expected Name=value)";
 
             options.settings.add (value);
         }

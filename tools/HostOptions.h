@@ -23,7 +23,7 @@ struct HostOptions
     juce::String outputFile;
     int bitsPerSample = 32;     // 32 is float, 24 is integer PCM
 
-    juce::StringArray settings; // "Name=value", in the parameter's own units
+    juce::StringArray settings; // "Name=value", the value as the parameter's text or a number in its units
     juce::String loadStateFile;
     juce::String saveStateFile;
 };

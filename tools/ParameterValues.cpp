@@ -23,8 +23,8 @@ juce::String setParameter (juce::AudioProcessor& processor, const juce::String& 
     if (parameter == nullptr)
         return "no parameter named '" + name + "'";
 
-    // The plug-in reads the number and maps it to its normalised position itself (the host's text-to-value
-    // call), so the host's normalised value is exactly what the plug-in would make of that value.
+    // The plug-in reads the text and maps it to its normalised position itself (the host's text-to-value call),
+    // so the host's normalised value is exactly what the plug-in makes of what a user types.
     const auto normalised = parameter->getValueForText (value);
     parameter->setValue (normalised);
 

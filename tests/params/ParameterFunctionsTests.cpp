@@ -158,16 +158,67 @@ TEST (ParameterFactory, MakesAContinuousParameterAtItsDefault)
     EXPECT_EQ (wow->getCurrentValueAsText(), "+ 50.0 %");
 }
 
-TEST (ParameterFactory, ReadsTextWithJucesDefaultReading)
-{
-    auto mix = createContinuousParameter ("Mix", "Mix", { 0.0f, 100.0f }, 100.0f,
-                                          ParameterUnit::Percent, ParameterMapping::Linear);
-    juce::AudioProcessorParameter& mixParameter = *mix;
-    EXPECT_EQ (mix->convertFrom0to1 (mixParameter.getValueForText ("50.0 %")), 50.0f);
+struct TypedCase { ParameterUnit unit; float start, end; const char* typed; const char* shown; };
 
-    // A sign followed by a blank stops the reading: the text does not read back as its value.
-    auto wow = createContinuousParameter ("Wow", "Wow", { -100.0f, 100.0f }, 50.0f,
-                                          ParameterUnit::BipolarPercent, ParameterMapping::Linear);
-    juce::AudioProcessorParameter& wowParameter = *wow;
-    EXPECT_EQ (wow->convertFrom0to1 (wowParameter.getValueForText ("+ 50.0 %")), 0.0f);
+TEST (ParameterFactory, ReadsTheShownTextsAndWhatPeopleType)
+{
+    const TypedCase cases[] {
+        { ParameterUnit::BipolarPercent, -100, 100, "+ 50.0 %", "+ 50.0 %" },
+        { ParameterUnit::BipolarPercent, -100, 100, "- 100.0 %", "- 100.0 %" },
+        { ParameterUnit::BipolarPercent, -100, 100, "+ 100.0 %", "+ 100.0 %" },
+        { ParameterUnit::BipolarPercent, -100, 100, "+50", "+ 50.0 %" },
+        { ParameterUnit::BipolarPercent, -100, 100, "-100 %", "- 100.0 %" },
+        { ParameterUnit::BipolarPercent, -100, 100, "  -  25.5%  ", "- 25.5 %" },
+        { ParameterUnit::BipolarPercent, -100, 100, "35", "+ 35.0 %" },
+        { ParameterUnit::BipolarPercent, -100, 100, "-.5", "- 0.5 %" },
+        { ParameterUnit::BipolarPercent, -100, 100, "+ 1e2", "+ 100.0 %" },
+        { ParameterUnit::BipolarPercent, -100, 100, "+ 250 %", "+ 100.0 %" },
+        // A sign on zero keeps its side, as the shown text does for a value just off zero.
+        { ParameterUnit::BipolarPercent, -100, 100, "+ 0.0 %", "+ 0.0 %" },
+        { ParameterUnit::BipolarPercent, -100, 100, "- 0.0 %", "- 0.0 %" },
+        { ParameterUnit::BipolarPercent, -100, 100, "0.0 %", "0.0 %" },
+        { ParameterUnit::Percent, -100, 100, "-0.0 %", "-0.0 %" },
+        { ParameterUnit::Decibel, -24, 24, "- 6.0 dB", "- 6.0 dB" },
+        { ParameterUnit::Decibel, -24, 24, "+3db", "+ 3.0 dB" },
+        { ParameterUnit::Speed, 10, 60, "35 rpm", "35.0 RPM" },
+        { ParameterUnit::Speed, 10, 60, "20.0 RPM", "20.0 RPM" },
+        { ParameterUnit::Percent, 0, 100, "12.3 %", "12.3 %" },
+        { ParameterUnit::Percent, 0, 100, "7", "7.0 %" },
+        { ParameterUnit::Hz, 1, 20000, "440 Hz", "440.0 Hz" },
+        { ParameterUnit::Hz, 1, 20000, "12.35 kHz", "12.35 kHz" },
+        { ParameterUnit::Hz, 1, 20000, "2.5 khz", "2.50 kHz" },
+        { ParameterUnit::Millisecond, 0, 500, "123 ms", "123 ms" },
+        { ParameterUnit::Degree, 0, 180, "45.0 deg", "45.0 deg" },
+        { ParameterUnit::Interpolation, 0, 2, "Vintage", "Vintage" },
+        { ParameterUnit::Interpolation, 0, 2, " modern ", "Modern" },
+        { ParameterUnit::Interpolation, 0, 2, "0", "Lo-Fi" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ((int) c.unit) + " '" + c.typed + "'");
+        auto parameter = createContinuousParameter ("p", "p", { c.start, c.end }, c.start, c.unit, ParameterMapping::Linear);
+        juce::AudioProcessorParameter& host = *parameter;
+        EXPECT_EQ (host.getText (host.getValueForText (c.typed), 100), c.shown);
+    }
+}
+
+TEST (ParameterFactory, UnreadableTextGetsJucesDefaultReading)
+{
+    const char* texts[] { "", "abc", "%", "+ abc", "- -5", "--5", "+-5", "RPM 30", "e5", "nan", "inf" };
+
+    for (auto mapping : { ParameterMapping::Linear, ParameterMapping::Quadratic })
+    {
+        auto parameter = createContinuousParameter ("p", "p", { -100.0f, 100.0f }, 50.0f,
+                                                    ParameterUnit::BipolarPercent, mapping);
+        juce::AudioParameterFloat juceParameter ("j", "j", parameter->getNormalisableRange(), 50.0f);
+        juce::AudioProcessorParameter& juceReading = juceParameter;
+
+        for (auto* text : texts)
+        {
+            SCOPED_TRACE (text);
+            juce::AudioProcessorParameter& host = *parameter;
+            EXPECT_EQ (host.getValueForText (text), juceReading.getValueForText (text));
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -62,6 +63,28 @@ TEST (ProcessorShell, HasTheEightParametersInOrderAtTheirDefaults)
     EXPECT_EQ (dynamic_cast<juce::AudioParameterFloat*> (parameters[0])->convertFrom0to1 (0.5f), 22.5f);
     EXPECT_EQ (dynamic_cast<juce::AudioParameterFloat*> (parameters[4])->convertFrom0to1 (0.5f), 25.0f);
     EXPECT_EQ (dynamic_cast<juce::AudioParameterFloat*> (parameters[1])->convertFrom0to1 (0.5f), 0.0f);
+}
+
+TEST (ProcessorShell, EveryShownTextReadsBackToTheSameText)
+{
+    auto processor = createFromFactory();
+
+    // The texts have one decimal, so they are compared rather than the values; the sweep is finer than that decimal
+    // on every range, and the extra positions give Wow's texts just off zero ("+ 0.0 %", "- 0.0 %").
+    std::vector<float> positions { 0.49999f, 0.4999f, 0.50001f, 0.5001f };
+    for (int i = 0; i <= 4000; ++i)
+        positions.push_back ((float) i / 4000.0f);
+
+    for (auto* parameter : processor->getParameters())
+    {
+        SCOPED_TRACE (parameter->getName (100));
+
+        for (auto position : positions)
+        {
+            const auto shown = parameter->getText (position, 100);
+            ASSERT_EQ (parameter->getText (parameter->getValueForText (shown), 100), shown) << position;
+        }
+    }
 }
 
 TEST (ProcessorShell, TreeHoldsTheParametersUnderItsType)

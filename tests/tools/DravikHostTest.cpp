@@ -232,6 +232,47 @@ TEST (DravikHostRender, SetTakesValuesInTheParametersOwnUnits)
     EXPECT_TRUE (lines.contains ("value 0: Speed = \"30.0 RPM\" (normalised 0.632456)")) << run.output;
 }
 
+TEST_F (DravikHostInfo, TypingTheShownTextsSetsTheirValues)
+{
+    ASSERT_EQ (exitCode, 0);
+
+    // For each parameter the texts it shows at both ends and at its default, typed in that order.
+    juce::StringArray arguments { "info", DRAVIK_BUNDLE_PATH }, expectedSets, defaults;
+
+    const auto textOf = [] (const juce::String& line, const char* key)
+    {
+        return line.fromFirstOccurrenceOf (juce::String (key) + "=\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+    };
+
+    for (const auto& line : lines)
+    {
+        if (line.startsWith ("value "))
+            defaults.add (line);
+
+        if (! line.startsWith ("parameter "))
+            continue;
+
+        const auto name = line.fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+        for (auto* key : { "at0", "at1", "default" })
+            arguments.addArray ({ "--set", name + "=" + textOf (line, key) });
+
+        expectedSets.add ("set " + name + " = \"" + textOf (line, "at0") + "\" (normalised 0)");
+        expectedSets.add ("set " + name + " = \"" + textOf (line, "at1") + "\" (normalised 1)");
+    }
+
+    ASSERT_EQ (expectedSets.size(), 18);
+
+    const auto run = runHost (arguments);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto output = linesOf (run.output);
+
+    for (const auto& set : expectedSets)
+        EXPECT_TRUE (output.contains (set)) << set;
+
+    for (const auto& value : defaults)
+        EXPECT_TRUE (output.contains (value)) << value;
+}
+
 TEST (DravikHostState, SavedStateCarriesTheValuesSetBeforeIt)
 {
     TemporaryFolder folder;
@@ -314,7 +355,7 @@ TEST (DravikHostErrors, CommandLineMistakesShowTheUsage)
     const juce::StringArray cases[] {
         {},
         { "inspect", DRAVIK_BUNDLE_PATH },
-        { "info", DRAVIK_BUNDLE_PATH, "--set", "Speed=fast" },
+        { "info", DRAVIK_BUNDLE_PATH, "--set", "Speed=" },
         { "info", DRAVIK_BUNDLE_PATH, "--set", "=30" },
         { "info", DRAVIK_BUNDLE_PATH, "--signal", "sine" },
         { "render", DRAVIK_BUNDLE_PATH, "--signal", "sine", "--block", "0", "--out", "x.wav" },

@@ -53,8 +53,8 @@ protected:
         return writeHostState (name, block);
     }
 
-    // The plug-in's state XML inside a host state file.
-    static std::unique_ptr<juce::XmlElement> pluginStateIn (const juce::File& hostStateFile)
+    // The component's state inside a host state file, empty if there is none.
+    static juce::MemoryBlock componentStateIn (const juce::File& hostStateFile)
     {
         juce::MemoryBlock data, component;
         if (! hostStateFile.loadFileAsData (data))
@@ -64,6 +64,13 @@ protected:
         if (hostState == nullptr || ! component.fromBase64Encoding (hostState->getChildElementAllSubText ("IComponent", {})))
             return {};
 
+        return component;
+    }
+
+    // The plug-in's state XML inside a host state file.
+    static std::unique_ptr<juce::XmlElement> pluginStateIn (const juce::File& hostStateFile)
+    {
+        const auto component = componentStateIn (hostStateFile);
         return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
     }
 
@@ -155,4 +162,88 @@ TEST_F (HostStateEndToEnd, StateWithNonFiniteValuesRendersFiniteAudio)
     for (int ch = 0; ch < audio.getNumChannels(); ++ch)
         for (int i = 0; i < audio.getNumSamples(); ++i)
             ASSERT_TRUE (std::isfinite (audio.getSample (ch, i))) << "channel " << ch << " sample " << i;
+}
+
+// JUCE's VST3 wrapper ends the component's state with its own private data (its bypass switch): eight zero bytes,
+// the data, the data's length as 8 bytes little-endian, then "JUCEPrivateData".
+class WrapperPrivateData : public HostStateEndToEnd
+{
+protected:
+    void SetUp() override
+    {
+        HostStateEndToEnd::SetUp();
+        run ({ "info", bundle, "--save-state", file ("defaults.state").getFullPathName() });
+        state = componentStateIn (file ("defaults.state"));
+
+        const juce::String marker ("JUCEPrivateData");
+        const auto size = (int) state.getSize();
+        const auto* bytes = static_cast<const char*> (state.getData());
+        ASSERT_GT (size, marker.length() + 16);
+        ASSERT_EQ (juce::String::fromUTF8 (bytes + size - marker.length(), marker.length()), marker);
+
+        lengthAt = size - marker.length() - 8;
+        start = lengthAt - (int) juce::ByteOrder::littleEndianInt64 (bytes + lengthAt) - 8;
+        ASSERT_GT (start, 8);
+    }
+
+    juce::MemoryBlock withBitFlipped (int at, int bit) const
+    {
+        auto damaged = state;
+        static_cast<juce::uint8*> (damaged.getData())[at] ^= (juce::uint8) bit;
+        return damaged;
+    }
+
+    // Loads the component's state into a new instance in a child process: true if the host came through and
+    // reported the values. JUCE reports exit code 0 for a child that a signal ended, so the report must be whole.
+    bool loadsAndReports (const juce::MemoryBlock& componentState)
+    {
+        const auto hostState = writeHostState ("damaged.state", componentState);
+        const auto host = runHost ({ "info", bundle, "--load-state", hostState.getFullPathName() });
+        return host.exitCode == 0 && host.output.contains ("value 8: Bypass = ");
+    }
+
+    juce::String nameOf (int at) const { return "byte size-" + juce::String ((int) state.getSize() - at); }
+
+    juce::MemoryBlock state;
+    int start = 0, lengthAt = 0;
+};
+
+TEST_F (WrapperPrivateData, DamageOutsideItsLengthLeavesTheHostRunning)
+{
+    juce::StringArray failed;
+
+    const auto check = [&] (const juce::MemoryBlock& damaged, const juce::String& what)
+    {
+        if (! loadsAndReports (damaged))
+            failed.add (what);
+    };
+
+    for (int at = start; at < (int) state.getSize(); ++at)
+    {
+        check (juce::MemoryBlock (state.getData(), (size_t) at), "cut to " + juce::String (at) + " bytes");
+
+        if (at < lengthAt || at >= lengthAt + 8)
+            check (withBitFlipped (at, 0x80), "bit 80 of " + nameOf (at));
+    }
+
+    // The plug-in's own block: its header's magic number and text length.
+    for (int at : { 0, 4, 7 })
+        check (withBitFlipped (at, 0x80), "bit 80 of byte " + juce::String (at));
+
+    EXPECT_TRUE (failed.isEmpty()) << failed.joinIntoString ("\n");
+}
+
+// A known fault of JUCE 7.0.5's VST3 wrapper: setStateInformation in juce_VST3_Wrapper.cpp subtracts the stored
+// length from the state's size unchecked and reads its private data (a ValueTree) there, before the plug-in's own
+// code gets any of the bytes. With a top bit of the length set that read lies far outside the state and the host
+// dies. This test fails once JUCE checks the length; these cases then belong to the test above.
+TEST_F (WrapperPrivateData, KnownJuceFault_TopBitsOfItsLengthCrashTheHost)
+{
+    ASSERT_TRUE (loadsAndReports (state));
+
+    for (int at : { lengthAt + 6, lengthAt + 7 })
+        for (auto bit : { 0x01, 0x80 })
+            EXPECT_FALSE (loadsAndReports (withBitFlipped (at, bit)))
+                << "bit " << juce::String::toHexString (bit) << " of " << nameOf (at)
+                << ": JUCE's wrapper no longer crashes here";
 }
