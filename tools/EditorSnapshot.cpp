@@ -1,82 +1,15 @@
 #include "tools/EditorSnapshot.h"
 
 #include "tools/PluginLoader.h"
+#include "tools/WindowGrab.h"
 
 #include <iostream>
 #include <memory>
-
-// After JUCE: Xlib defines macros (KeyPress, Bool, None) that would clash with JUCE's names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace dravikhost
 {
 namespace
 {
-int lowestSetBit (unsigned long mask)
-{
-    int shift = 0;
-
-    while (mask != 0 && (mask & 1) == 0)
-    {
-        mask >>= 1;
-        ++shift;
-    }
-
-    return shift;
-}
-
-// Without a window manager, as under xvfb-run, some of the window-manager atoms that JUCE names do not exist, and
-// Xlib's default handler would end the process at the first request naming one. Desktop hosts install their own.
-int ignoreXError (Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-// Reads the window's pixels from the X server, with those of the plug-in's own window embedded inside it.
-juce::Image grabWindow (::Window window, juce::String& error)
-{
-    auto* display = XOpenDisplay (nullptr);
-
-    if (display == nullptr)
-    {
-        error = "no X display";
-        return {};
-    }
-
-    XWindowAttributes attributes {};
-    XGetWindowAttributes (display, window, &attributes);
-
-    auto* pixels = XGetImage (display, window, 0, 0, (unsigned int) attributes.width,
-                              (unsigned int) attributes.height, AllPlanes, ZPixmap);
-
-    if (pixels == nullptr)
-    {
-        XCloseDisplay (display);
-        error = "could not read the window's pixels";
-        return {};
-    }
-
-    juce::Image image (juce::Image::RGB, attributes.width, attributes.height, false);
-    const int redShift = lowestSetBit (pixels->red_mask);
-    const int greenShift = lowestSetBit (pixels->green_mask);
-    const int blueShift = lowestSetBit (pixels->blue_mask);
-
-    for (int y = 0; y < attributes.height; ++y)
-    {
-        for (int x = 0; x < attributes.width; ++x)
-        {
-            const auto pixel = XGetPixel (pixels, x, y);
-            image.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel & pixels->red_mask) >> redShift),
-                                                  (juce::uint8) ((pixel & pixels->green_mask) >> greenShift),
-                                                  (juce::uint8) ((pixel & pixels->blue_mask) >> blueShift)));
-        }
-    }
-
-    XDestroyImage (pixels);
-    XCloseDisplay (display);
-    return image;
-}
 bool isOfOneColour (const juce::Image& image)
 {
     for (int y = 0; y < image.getHeight(); ++y)
@@ -123,7 +56,7 @@ void playSilence (juce::AudioProcessor& processor, int milliseconds)
 
 juce::String snapshotEditor (juce::AudioProcessor& processor, const juce::String& pngFile, int waitMilliseconds)
 {
-    XSetErrorHandler (ignoreXError);
+    prepareWindowGrab();
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
 
     if (editor == nullptr)
@@ -141,7 +74,7 @@ juce::String snapshotEditor (juce::AudioProcessor& processor, const juce::String
 
     // A loaded machine may not have painted the window yet: a window of one colour is read again a little later.
     juce::String error;
-    const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    auto* const window = peer->getNativeHandle();
     auto image = grabWindow (window, error);
 
     for (int retries = 0; error.isEmpty() && isOfOneColour (image) && retries < 100; ++retries)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/MessageLoop.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
@@ -46,7 +48,7 @@ protected:
 
     static void pump (int milliseconds)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+        runMessageLoop (milliseconds);
     }
 
     template <typename Condition>

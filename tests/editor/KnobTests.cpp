@@ -6,6 +6,7 @@
 #include "tests/editor/GestureRecorder.h"
 #include "tests/editor/MouseDriver.h"
 #include "tests/editor/Snapshot.h"
+#include "tests/MessageLoop.h"
 
 #include <thread>
 
@@ -288,8 +289,8 @@ TEST_F (KnobTest, HostAutomationFromAnotherThreadArrivesLaterAsTheLatestValue)
     EXPECT_EQ (knob.calls, 0); // nothing until the message loop runs
 
     for (int i = 0; i < 100 && knob.calls == 0; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        runMessageLoop (10);
+    runMessageLoop (50);
 
     EXPECT_EQ (knob.calls, 1);
     EXPECT_FLOAT_EQ (knob.lastValue, 75.0f);

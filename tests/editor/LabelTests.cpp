@@ -6,6 +6,7 @@
 #include "params/Marrowick_ParameterIDs.h"
 #include "processor/PluginProcessor.h"
 #include "tests/editor/MouseDriver.h"
+#include "tests/MessageLoop.h"
 
 #include <thread>
 
@@ -84,7 +85,7 @@ TEST_F (LabelTest, HostAutomationFromAnotherThreadArrivesLater)
     EXPECT_EQ (label.getText(), "20.0 %");
 
     for (int i = 0; i < 100 && label.getText() == "20.0 %"; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        runMessageLoop (10);
 
     EXPECT_EQ (label.getText(), "30.0 %");
 }
@@ -102,7 +103,7 @@ TEST_F (LabelTest, ClicksOpenNoTextEditor)
 
         mouse.click ({ 30.0f, 10.0f });
         mouse.click ({ 30.0f, 10.0f });
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        runMessageLoop (50);
 
         EXPECT_EQ (label.getCurrentTextEditor(), nullptr);
         EXPECT_EQ (label.getText(), "100.0 %");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/MessageLoop.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <dlfcn.h>
@@ -18,7 +20,7 @@ public:
         component.setVisible (true);
         peer = component.getPeer();
         jassert (peer != nullptr);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        runMessageLoop (20);
     }
 
     ~MouseDriver()
@@ -71,7 +73,7 @@ public:
     // Paints at once whatever the window has been asked to repaint.
     void paintPendingRepaints()
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        runMessageLoop (10);
         peer->performAnyPendingRepaintsNow();
     }
 

@@ -7,6 +7,7 @@
 #include "processor/PluginProcessor.h"
 #include "tests/editor/GestureRecorder.h"
 #include "tests/editor/MouseDriver.h"
+#include "tests/MessageLoop.h"
 #include "tests/editor/Snapshot.h"
 
 #include <thread>
@@ -29,7 +30,7 @@ struct RecordingListener : marrowick::Marrowick_ParameterListener
 
 void pump (int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    runMessageLoop (milliseconds);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "params/Marrowick_ParameterIDs.h"
 #include "params/Marrowick_ProductConstants.h"
 #include "processor/PluginProcessor.h"
+#include "tests/MessageLoop.h"
 
 #include <atomic>
 #include <csignal>
@@ -39,7 +40,7 @@ struct ChangeCounter : juce::ChangeListener
 
 void pumpMessages()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    runMessageLoop (30);
 }
 
 // A processor with a listener on its preset store.

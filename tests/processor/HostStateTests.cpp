@@ -2,6 +2,7 @@
 
 #include "params/Marrowick_ProductConstants.h"
 #include "processor/PluginProcessor.h"
+#include "tests/MessageLoop.h"
 
 #include <cmath>
 #include <vector>
@@ -49,7 +50,7 @@ struct Instance
 
     int takeChanges()
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        runMessageLoop (30);
         return std::exchange (changes.count, 0);
     }
 
