@@ -7,7 +7,13 @@ juce::String loadPlugin (juce::VST3PluginFormat& format, const juce::String& bun
     if (bundlePath.isEmpty())
         return "no bundle path given";
 
-    const auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile (bundlePath);
+    auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile (bundlePath);
+
+   #if JUCE_WINDOWS
+    // JUCE's VST3 host on Windows loads the module inside the bundle, not the bundle folder.
+    if (bundle.isDirectory())
+        bundle = bundle.getChildFile ("Contents/x86_64-win").getChildFile (bundle.getFileName());
+   #endif
 
     if (! bundle.exists())
         return "bundle not found: " + bundle.getFullPathName();
