@@ -50,7 +50,7 @@ add_source_entry()
 }
 
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
-jobs="${DRAVIK_JOBS:-6}"
+jobs="${DRAVIK_JOBS:-$(nproc)}"
 
 source_version()
 {
