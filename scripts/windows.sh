@@ -113,6 +113,9 @@ build_googletest()
         || { tail -n 40 "$deps/googletest.log"; exit 1; }
 }
 
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+
 # Wine's settings and registry for the build's own steps; the tests use a throwaway prefix.
 export WINEDEBUG=-all
 export WINEPREFIX="$build/wine-build"
@@ -123,12 +126,16 @@ build_windows()
     local juce_dir
     juce_dir="$(dirname "$(find /usr/lib -path '*/cmake/JUCE-*/JUCEConfig.cmake' | head -n 1)")"
     echo "== cross-building the VST3 bundle and dravik-host.exe (log: $build/app.log)"
+    # the prefix made once, before the build's steps run programs in it side by side
+    mkdir -p "$WINEPREFIX"
+    "$wine" wineboot --init 2> /dev/null
     cmake -S "$root" -B "$app" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
           -DCMAKE_PREFIX_PATH="$prefix" -DJUCE_DIR="$juce_dir" \
-          -DDRAVIK_BENCHMARKS=OFF -DDRAVIK_JUCE_TESTS=OFF \
+          -DDRAVIK_BENCHMARKS=OFF \
           -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache > "$build/app.log" 2>&1 \
         || { tail -n 40 "$build/app.log"; exit 1; }
-    cmake --build "$app" -j "$jobs" >> "$build/app.log" 2>&1 || { grep -B2 -A12 -m 3 'error' "$build/app.log"; exit 1; }
+    cmake --build "$app" -j "$jobs" >> "$build/app.log" 2>&1 \
+        || { grep -m 1 -A 30 '^FAILED' "$build/app.log" || tail -n 40 "$build/app.log"; exit 1; }
 }
 
 # The renders of the two builds may differ by what the platforms' sinf and expf return for the same argument,
@@ -187,9 +194,6 @@ run_checks()
     echo "== engine tests under Wine"
     ctest --test-dir "$app" --output-on-failure -j "$jobs" | tail -n 3
 }
-
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
 
 if [ "${1:-}" = "--checks" ]; then
     run_checks
