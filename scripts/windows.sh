@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows VST3 bundle and a Windows dravik-host.exe with MinGW-w64 into build-windows/, against
 # static zlib, libpng and libjpeg-turbo built from Debian's source packages. With --test: checks the Windows build
-# under Wine (a throwaway prefix, xvfb) against the Linux build in build/.
+# under Wine (a throwaway prefix, xvfb) against the Linux build in build/. (--checks: the checks alone, on the
+# X display given, with both builds already made.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +30,13 @@ install_packages()
     fi
 }
 
-
+# Runs a command with its output appended to a log, which is shown when the command fails.
+logged()
+{
+    local log="$1"
+    shift
+    "$@" >> "$log" 2>&1 || { tail -n 40 "$log"; echo "failed: $* (log: $log)" >&2; exit 1; }
+}
 
 # A deb-src entry for bookworm main, taken from the machine's own Debian entry (its mirror and keyring).
 add_source_entry()
@@ -71,26 +78,25 @@ build_libraries()
     echo "== building static zlib, libpng and libjpeg-turbo for MinGW"
     rm -rf "$deps"
     mkdir -p "$deps/src" "$prefix/include" "$prefix/lib"
-    (cd "$deps/src" && apt-get source -qq zlib libpng1.6 libjpeg-turbo > ../source.log 2>&1) \
-        || { cat "$deps/source.log"; exit 1; }
+    (cd "$deps/src" && logged ../source.log apt-get source -qq zlib libpng1.6 libjpeg-turbo)
 
     local common=(-G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
                   -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix")
 
     # Debian's zlib source has no win32/zlib1.rc, which only the DLL needs: the static library alone.
-    cmake -S "$deps"/src/zlib-*/ -B "$deps/zlib" "${common[@]}" > "$deps/zlib.log" 2>&1
-    cmake --build "$deps/zlib" --target zlibstatic -j "$jobs" >> "$deps/zlib.log"
+    logged "$deps/zlib.log" cmake -S "$deps"/src/zlib-*/ -B "$deps/zlib" "${common[@]}"
+    logged "$deps/zlib.log" cmake --build "$deps/zlib" --target zlibstatic -j "$jobs"
     cp "$deps/zlib/libzlibstatic.a" "$prefix/lib/libz.a"
     cp "$deps"/src/zlib-*/zlib.h "$deps/zlib/zconf.h" "$prefix/include/"
 
-    cmake -S "$deps"/src/libpng1.6-*/ -B "$deps/png" "${common[@]}" -DPNG_SHARED=OFF -DPNG_TESTS=OFF \
-          -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
-          > "$deps/png.log" 2>&1
-    cmake --build "$deps/png" --target install -j "$jobs" >> "$deps/png.log"
+    logged "$deps/png.log" cmake -S "$deps"/src/libpng1.6-*/ -B "$deps/png" "${common[@]}" -DPNG_SHARED=OFF \
+           -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" \
+           -DZLIB_INCLUDE_DIR="$prefix/include"
+    logged "$deps/png.log" cmake --build "$deps/png" --target install -j "$jobs"
 
-    cmake -S "$deps"/src/libjpeg-turbo-*/ -B "$deps/jpeg" "${common[@]}" -DENABLE_SHARED=OFF \
-          -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF > "$deps/jpeg.log" 2>&1
-    cmake --build "$deps/jpeg" --target install -j "$jobs" >> "$deps/jpeg.log"
+    logged "$deps/jpeg.log" cmake -S "$deps"/src/libjpeg-turbo-*/ -B "$deps/jpeg" "${common[@]}" \
+           -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
+    logged "$deps/jpeg.log" cmake --build "$deps/jpeg" --target install -j "$jobs"
     # JUCE's JPEG loader reads the library's internals too. It includes jpeglib.h inside a namespace of its own
     # after <windows.h>, whose rpcndr.h makes the Windows jconfig.h skip its boolean typedef: keep it always.
     cp "$deps"/src/libjpeg-turbo-*/jpegint.h "$prefix/include/"
@@ -101,16 +107,13 @@ build_libraries()
     echo "$key" > "$prefix/.key"
 }
 
-
 # Static GoogleTest for MinGW from Debian's googletest sources, for the engine's tests.
 build_googletest()
 {
     [ -f "$prefix/lib/libgtest.a" ] && return 0
-    cmake -S /usr/src/googletest -B "$deps/googletest" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-          -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -Dgtest_disable_pthreads=OFF \
-          > "$deps/googletest.log" 2>&1
-    cmake --build "$deps/googletest" --target install -j "$jobs" >> "$deps/googletest.log" 2>&1 \
-        || { tail -n 40 "$deps/googletest.log"; exit 1; }
+    logged "$deps/googletest.log" cmake -S /usr/src/googletest -B "$deps/googletest" -G Ninja -Wno-dev \
+           -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+    logged "$deps/googletest.log" cmake --build "$deps/googletest" --target install -j "$jobs"
 }
 
 wine=/usr/lib/wine/wine64
@@ -129,13 +132,11 @@ build_windows()
     # the prefix made once, before the build's steps run programs in it side by side
     mkdir -p "$WINEPREFIX"
     "$wine" wineboot --init 2> /dev/null
-    cmake -S "$root" -B "$app" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-          -DCMAKE_PREFIX_PATH="$prefix" -DJUCE_DIR="$juce_dir" \
-          -DDRAVIK_BENCHMARKS=OFF \
-          -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache > "$build/app.log" 2>&1 \
-        || { tail -n 40 "$build/app.log"; exit 1; }
-    cmake --build "$app" -j "$jobs" >> "$build/app.log" 2>&1 \
-        || { grep -m 1 -A 30 '^FAILED' "$build/app.log" || tail -n 40 "$build/app.log"; exit 1; }
+    rm -f "$build/app.log"
+    logged "$build/app.log" cmake -S "$root" -B "$app" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+           -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" -DJUCE_DIR="$juce_dir" -DDRAVIK_BENCHMARKS=OFF \
+           -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+    logged "$build/app.log" cmake --build "$app" -j "$jobs"
 }
 
 # The renders of the two builds may differ by what the platforms' sinf and expf return for the same argument,
@@ -192,7 +193,8 @@ run_checks()
     cp editor-windows.png "$build/editor-windows.png"
 
     echo "== engine tests under Wine"
-    ctest --test-dir "$app" --output-on-failure -j "$jobs" | tail -n 3
+    logged engine-tests.log ctest --test-dir "$app" --output-on-failure -j "$jobs"
+    grep 'tests passed' engine-tests.log
 }
 
 if [ "${1:-}" = "--checks" ]; then
@@ -209,10 +211,11 @@ echo "VST3 bundle: $app/plugin/MarrowickDravik_artefacts/Release/VST3/Dravik.vst
 
 if [ "${1:-}" = "--test" ]; then
     # the Linux build to compare with
+    rm -f "$build/linux.log"
     scripts/install-deps.sh
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
-          -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache > "$build/linux.log"
-    cmake --build build --target dravik-host MarrowickDravik_VST3 >> "$build/linux.log"
+    logged "$build/linux.log" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+           -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+    logged "$build/linux.log" cmake --build build --target dravik-host MarrowickDravik_VST3
     xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --checks
     echo "Windows checks passed"
 fi
