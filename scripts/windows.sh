@@ -193,7 +193,10 @@ run_checks()
     cp editor-windows.png "$build/editor-windows.png"
 
     echo "== engine tests under Wine"
-    logged engine-tests.log ctest --test-dir "$app" --output-on-failure -j "$jobs"
+    if ! ctest --test-dir "$app" --output-on-failure -j "$jobs" > engine-tests.log 2>&1; then
+        grep -A 40 -E '\*\*\*(Failed|Exception|Timeout)' engine-tests.log || cat engine-tests.log
+        exit 1
+    fi
     grep 'tests passed' engine-tests.log
 }
 
