@@ -25,6 +25,8 @@ void revealInFileBrowser (const juce::File& file)
 }
 } // namespace
 
+bool PresetController::useNativeDialogs = true;
+
 PresetController::PresetController (juce::Component& parent, PresetManager& manager, int width)
     : presetManager (manager)
 {
@@ -116,7 +118,7 @@ void PresetController::openLoadPresetDialog (bool atCurrentPreset)
     const juce::File initialLocation (atCurrentPreset ? presetManager.getPresetPath() : kProductPresetPath);
 
     fileChooser = std::make_unique<juce::FileChooser> ("Load Preset", initialLocation, kPresetExtension,
-                                                       true, false, nullptr);
+                                                       useNativeDialogs, false, nullptr);
     fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                               loadCallback, nullptr);
 }
@@ -127,7 +129,7 @@ void PresetController::openSavePresetDialog()
     const juce::File initialFile (moveFromFactoryToUser (currentPath, juce::File::getSeparatorChar()));
 
     fileChooser = std::make_unique<juce::FileChooser> ("Save Preset", initialFile, kPresetExtension,
-                                                       true, false, nullptr);
+                                                       useNativeDialogs, false, nullptr);
     fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                               saveCallback, nullptr);
 }

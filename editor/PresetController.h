@@ -36,6 +36,10 @@ public:
     // so that stepping finds the saved file.
     static juce::File withPresetExtension (const juce::File& file);
 
+    // The dialogs use the desktop's own file chooser where one is installed. The tests set this to false
+    // (tests/TestSeams.cpp), so that they drive JUCE's dialog on any machine.
+    static bool useNativeDialogs;
+
 private:
     PresetManager& presetManager;
     Marrowick_TextButton presetNameButton;

@@ -14,12 +14,9 @@ constexpr PresetPlatform kPresetPlatform = PresetPlatform::MacOS;
 constexpr PresetPlatform kPresetPlatform = PresetPlatform::Linux;
 #endif
 
-// The folder that holds the system-wide data of installed programs on Linux, fixed when the project is configured.
-#ifdef DRAVIK_DATA_DIR
-inline const char* const kLinuxDataFolder = DRAVIK_DATA_DIR;
-#else
-inline const char* const kLinuxDataFolder = "/usr/local/share";
-#endif
+// The folder that holds the system-wide data of installed programs on Linux, fixed when the project is configured
+// (Marrowick_DataFolder.cpp, alone in its file so that the tests can link a temporary folder in its place).
+const char* getLinuxDataFolder();
 
 // The product's preset root, joined with forward slashes on every platform (not in the native form of
 // juce::File paths on Windows).
@@ -37,7 +34,7 @@ inline juce::String composeProductPresetPath (PresetPlatform platform,
             break;
     }
 
-    return juce::String (kLinuxDataFolder) + "/" + manufacturer + "/" + product;
+    return juce::String (getLinuxDataFolder()) + "/" + manufacturer + "/" + product;
 }
 
 inline juce::String composeDefaultPresetPath (const juce::String& productPresetPath)

@@ -117,7 +117,9 @@ void MarrowickTemplateAudioProcessor::prepareToPlay (double sampleRate, int maxi
         s->coefficient = coefficient;
     }
 
-    tapeChorus.prepare (fs);
+    // The engine sizes its delay lines from the rate: a rate that is not usable must not reach it.
+    if (usableRate)
+        tapeChorus.prepare (fs);
 
     for (auto& value : envelopeHistory)
         value.store (0.0f);

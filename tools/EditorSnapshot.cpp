@@ -72,15 +72,23 @@ juce::String snapshotEditor (juce::AudioProcessor& processor, const juce::String
     if (peer == nullptr)
         return "the editor has no window";
 
-    // A loaded machine may not have painted the window yet: a window of one colour is read again a little later.
+    // Under X11, what JUCE paints before the server has mapped the window is lost, and JUCE handles the Expose that
+    // follows only once more X events arrive, so on a loaded machine parts of the window can stay unpainted: the
+    // whole editor is painted again before each read, and a window of one colour is read again a little later.
     juce::String error;
     auto* const window = peer->getNativeHandle();
-    auto image = grabWindow (window, error);
+    const auto paintAndGrab = [&]
+    {
+        editor->repaint();
+        peer->performAnyPendingRepaintsNow();
+        return grabWindow (window, error);
+    };
+    auto image = paintAndGrab();
 
     for (int retries = 0; error.isEmpty() && isOfOneColour (image) && retries < 100; ++retries)
     {
         playSilence (processor, 100);
-        image = grabWindow (window, error);
+        image = paintAndGrab();
     }
 
     if (error.isNotEmpty())

@@ -30,7 +30,8 @@ juce::String saveState (juce::AudioProcessor& processor, const juce::String& pat
 
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
 
-    if (! file.replaceWithData (data.getData(), data.getSize()))
+    // JUCE's replaceWithData takes a folder that is not there for a programmer's mistake.
+    if (! file.getParentDirectory().isDirectory() || ! file.replaceWithData (data.getData(), data.getSize()))
         return "cannot write state file " + file.getFullPathName();
 
     return {};

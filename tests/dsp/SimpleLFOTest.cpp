@@ -1,7 +1,9 @@
 #include "processor/dsp/SimpleLFO.h"
+#include "tests/dsp/ReferenceEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -151,4 +153,65 @@ TEST (SimpleLFO, RestartRequestWaitsThroughAnEmptyBlock)
     lfo.generateBlock (&rate, nullptr, &out, 1);
     EXPECT_EQ (out, 0.0f);
     EXPECT_EQ (lfo.resetAt, -1);
+}
+
+// A restart inside a block takes the sample-by-sample path; the fused loop over the block split at the restart,
+// and the plain arithmetic, give the same bits.
+TEST (SimpleLFO, RestartInsideABlockGivesTheBitsOfTheBlockSplitThere)
+{
+    struct Case { bool pulse; bool withOffsets; int restartAt; };
+    const Case cases[] { { false, false, 1 },  { false, true, 37 }, { false, false, 99 },
+                         { true, false, 1 },   { true, true, 37 },  { true, true, 99 } };
+    constexpr int n = 100;
+
+    std::vector<float> rates (n), offsets (n);
+    for (int i = 0; i < n; ++i)
+    {
+        rates[(size_t) i] = 900.0f + 37.0f * (float) i - (i % 7 == 0 ? 3000.0f : 0.0f);
+        offsets[(size_t) i] = (float) ((i * 13) % 100) / 100.0f;
+    }
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << (c.pulse ? "pulse" : "sine") << (c.withOffsets ? " with offsets" : "")
+                                         << " restarting at " << c.restartAt);
+        auto* off = c.withOffsets ? offsets.data() : nullptr;
+        const auto generate = [&] (SimpleLFO& lfo, int start, float* out, int count)
+        {
+            if (c.pulse)
+                lfo.generatePulseBlock (rates.data() + start, off != nullptr ? off + start : nullptr, out, count);
+            else
+                lfo.generateBlock (rates.data() + start, off != nullptr ? off + start : nullptr, out, count);
+        };
+
+        SimpleLFO whole, split, plain;
+        for (auto* lfo : { &whole, &split, &plain })
+        {
+            lfo->invSampleRate = 1.0f / sampleRate;
+            lfo->phase = c.pulse ? 2.9f : 0.7f;
+        }
+
+        std::vector<float> wholeOut (n), splitOut (n), plainOut (n);
+
+        whole.resetAt = c.restartAt;
+        generate (whole, 0, wholeOut.data(), n);
+
+        generate (split, 0, splitOut.data(), c.restartAt);
+        split.resetAt = 0;
+        generate (split, c.restartAt, splitOut.data() + c.restartAt, n - c.restartAt);
+
+        plain.resetAt = c.restartAt;
+        if (c.pulse)
+            reference::generatePulseBlock (plain, rates.data(), off, plainOut.data(), n);
+        else
+            reference::generateBlock (plain, rates.data(), off, plainOut.data(), n);
+
+        EXPECT_EQ (std::memcmp (wholeOut.data(), splitOut.data(), sizeof (float) * n), 0);
+        EXPECT_EQ (std::memcmp (wholeOut.data(), plainOut.data(), sizeof (float) * n), 0);
+        EXPECT_EQ (whole.phase, split.phase);
+        EXPECT_EQ (whole.phase, plain.phase);
+        EXPECT_EQ (whole.resetAt, -1);
+        if (! c.withOffsets)
+            EXPECT_EQ (wholeOut[(size_t) c.restartAt], 0.0f); // the table's start
+    }
 }

@@ -19,9 +19,11 @@ namespace
     }
 
     // A host-like session: automation on every parameter, block sizes from 0 to the scratch capacity, mono and
-    // stereo blocks, resets and a change of sample rate on the way.
+    // stereo blocks, resets and a change of sample rate on the way. With restartsInsideBlocks, oscillators also
+    // restart at samples inside some blocks, which the engine runs step by step; the blocks between take the
+    // fused loop, so the state passes from one path to the other and back.
     template <typename Process>
-    Rendered render (Process&& process)
+    Rendered render (Process&& process, bool restartsInsideBlocks = false)
     {
         TapeChorus chorus;
         chorus.prepare (48000.0f);
@@ -38,6 +40,15 @@ namespace
                 chorus.prepare (44100.0f);
 
             const int n = sizes[block % 12];
+
+            if (restartsInsideBlocks && n > 2 && block % 5 == 2)
+            {
+                chorus.wowLeft.resetAt = chorus.wowRight.resetAt = n / 3;
+                chorus.flutterLeft.resetAt = chorus.flutterRight.resetAt = n / 2;
+            }
+
+            if (restartsInsideBlocks && n > 2 && block % 5 == 4)
+                chorus.flutterRight.resetAt = n - 1;
             const bool stereo = (block / 9) % 4 != 3;
             const auto count = static_cast<size_t> (n) + 1;
             std::vector<float> inL (count), inR (count), speed (count), wow (count), flutter (count),
@@ -95,4 +106,17 @@ TEST (TapeChorusReference, EngineGivesTheBitsOfTheStepByStepArithmetic)
     EXPECT_TRUE (sameBits (engine.right, plain.right));
     EXPECT_TRUE (sameBits (engine.modulation, plain.modulation));
     EXPECT_TRUE (sameBits (engine.stereo, plain.stereo));
+}
+
+TEST (TapeChorusReference, RestartsInsideBlocksGiveTheBitsOfTheStepByStepArithmetic)
+{
+    const auto engine = render ([] (TapeChorus& c, auto... args) { c.processBlock (args...); }, true);
+    const auto plain = render ([] (TapeChorus& c, auto... args) { reference::processBlock (c, args...); }, true);
+    const auto withoutRestarts = render ([] (TapeChorus& c, auto... args) { c.processBlock (args...); });
+
+    EXPECT_TRUE (sameBits (engine.left, plain.left));
+    EXPECT_TRUE (sameBits (engine.right, plain.right));
+    EXPECT_TRUE (sameBits (engine.modulation, plain.modulation));
+    EXPECT_TRUE (sameBits (engine.stereo, plain.stereo));
+    EXPECT_FALSE (sameBits (engine.modulation, withoutRestarts.modulation)); // the restarts did happen
 }

@@ -3,19 +3,23 @@
 #include "editor/look/Marrowick_Colours.h"
 #include "tests/tools/HostRun.h"
 
-// The editor end to end: the offline host loads the built bundle, opens the editor in a real window on the X
+// The editor end to end: the offline host loads the built bundle, opens the editor in a real window on an X
 // display, lets it run and writes what the display shows.
 namespace
 {
 class EditorWindowTest : public EditorTest
 {
 protected:
-    // Runs the host with the test's own home folder, so the plug-in finds no stored zoom.
+    // Runs the host with the test's own home folder, so the plug-in finds no stored zoom, on a display of its own:
+    // the other tests' windows on the shared display would cover parts of the editor's, and the X server keeps no
+    // picture of what is covered.
     juce::String openEditor (const juce::File& png)
     {
-        const juce::StringArray arguments { "editor", DRAVIK_BUNDLE_PATH, "--png", png.getFullPathName(),
-                                            "--wait-ms", "3000" };
-        const auto host = ::runHost (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        const juce::StringArray command { "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", DRAVIK_HOST_PATH,
+                                          "editor", DRAVIK_BUNDLE_PATH, "--png", png.getFullPathName(),
+                                          "--wait-ms", "3000" };
+        const auto host = runCommand (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr,
+                                      120000);
         EXPECT_EQ (host.exitCode, 0) << host.output;
         return host.output;
     }

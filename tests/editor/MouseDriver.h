@@ -20,7 +20,12 @@ public:
         component.setVisible (true);
         peer = component.getPeer();
         jassert (peer != nullptr);
-        runMessageLoop (20);
+
+        // JUCE reads X events only when the connection has new data, so an Expose that Xlib has already queued
+        // waits for the next event to arrive (the completion of a paint, say), which could be in the middle of a
+        // test. A few rounds of painting let every such event in now.
+        for (int round = 0; round < 5; ++round)
+            paintPendingRepaints();
     }
 
     ~MouseDriver()

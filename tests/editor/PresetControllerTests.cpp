@@ -70,7 +70,7 @@ juce::Component* findChild (juce::Component& root, const std::function<bool (juc
     return nullptr;
 }
 
-// The open file dialog, as JUCE shows it where no native chooser is installed.
+// The open file dialog, as JUCE shows it (the tests keep the desktop's own chooser out of the way).
 struct OpenDialog
 {
     OpenDialog()
@@ -116,9 +116,6 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-
-        if (juce::FileChooser::isPlatformDialogAvailable())
-            GTEST_SKIP() << "a native file chooser is installed; these tests drive JUCE's own dialog";
 
         factory = folder.getChildFile ("Presets/Factory");
         user = folder.getChildFile ("Presets/User");
@@ -420,9 +417,6 @@ protected:
     void SetUp() override
     {
         PresetBarTest::SetUp();
-
-        if (IsSkipped())
-            return;
 
         log = folder.getChildFile ("opened.txt");
         auto opener = folder.getChildFile ("bin/xdg-open");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/JuceAssertions.h"
 #include "tests/fuzz/InstanceChecks.h"
 
 #include <vector>
@@ -28,8 +29,11 @@ TEST (FuzzCorpus, StateBlocksLeaveAWorkingInstance)
         juce::MemoryBlock data;
         ASSERT_TRUE (file.loadFileAsData (data));
 
+        // JUCE flags a cut text (its parser steps past the end, onto the store's padding) and text inside the
+        // parameter tree, both of which the store must survive
         MarrowickTemplateAudioProcessor processor;
-        processor.setStateInformation (data.getData(), (int) data.getSize());
+        allowingJuceAssertionsFrom ({ "juce_CharPointer_UTF8.h", "juce_ValueTree.cpp" },
+                                    [&] { processor.setStateInformation (data.getData(), (int) data.getSize()); });
         EXPECT_EQ (findFaultInInstance (processor), "");
         EXPECT_EQ (findFaultInStateRoundTrip (processor), "");
     }

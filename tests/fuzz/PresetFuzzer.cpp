@@ -12,7 +12,10 @@ void ignoreWarning (const juce::String&, const juce::String&) {}
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    // Never destroyed: libFuzzer ends the process with exit(), which can run JUCE's shutdown after the static
+    // list of objects that it deletes is already gone.
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (juce);
     marrowick::PresetManager::warningBox = ignoreWarning;
     presetFile = juce::File::getSpecialLocation (juce::File::tempDirectory)
                      .getChildFile ("dravik-preset-fuzzer-" + juce::String (juce::Time::currentTimeMillis()))

@@ -2,8 +2,9 @@
 # empty User folder beside it; the plug-in bundle is installed as well.
 file(REMOVE_RECURSE "${PREFIX}")
 
+# An install takes a second or two; one that hangs is ended and fails the test.
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
-                RESULT_VARIABLE result OUTPUT_QUIET)
+                RESULT_VARIABLE result OUTPUT_QUIET TIMEOUT 120)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()

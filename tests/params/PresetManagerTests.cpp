@@ -3,6 +3,7 @@
 #include "params/Marrowick_ParameterIDs.h"
 #include "params/Marrowick_ProductConstants.h"
 #include "processor/PluginProcessor.h"
+#include "tests/JuceAssertions.h"
 #include "tests/MessageLoop.h"
 
 #include <atomic>
@@ -203,26 +204,46 @@ TEST_F (PresetStore, SingleFileStepsToItself)
     EXPECT_EQ (instance.store().getPresetPath(), only.getFullPathName());
 }
 
-TEST_F (PresetStore, StepFromAMissingPresetFallsBackToTheDefaultPreset)
+TEST_F (PresetStore, StepFromAMissingPresetGoesToTheDefaultPresetWhenThereIsOne)
 {
-    if (juce::File (kDefaultPresetPath).exists())
-        GTEST_SKIP() << "an installed factory preset is at " << kDefaultPresetPath;
+    // The tests' own data folder stands in for the installed one; it exists only while this test makes it.
+    const juce::File dataFolder (getLinuxDataFolder());
+    ASSERT_TRUE (dataFolder.getFileName().startsWith ("dravik-test-data-")) << dataFolder.getFullPathName();
+    ASSERT_TRUE (juce::File (kDefaultPresetPath).isAChildOf (dataFolder));
+
+    struct Case { const char* what; bool installed; };
+    const Case cases[] { { "no default preset", false }, { "an installed default preset", true } };
 
     writePreset ("A.mwk", 25.0f);
-    const auto gone = writePreset ("Gone.mwk", 75.0f);
 
-    Instance instance;
-    instance.store().setPresetPath (gone.getFullPathName());
-    gone.deleteFile();
-    instance.takeChanges();
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto gone = writePreset ("Gone.mwk", 75.0f);
 
-    // The default preset is missing here too, so nothing happens in either direction.
-    instance.store().loadNextPreset();
-    instance.store().loadPreviousPreset();
-    EXPECT_EQ (instance.store().getPresetPath(), gone.getFullPathName());
-    EXPECT_EQ (instance.value (kParameter_Mix), 100.0f);
-    EXPECT_EQ (instance.takeChanges(), 0);
-    EXPECT_TRUE (warnings.empty());
+        if (c.installed)
+        {
+            ASSERT_TRUE (juce::File (kDefaultPresetPath).getParentDirectory().createDirectory());
+            ASSERT_TRUE (gone.copyFileTo (juce::File (kDefaultPresetPath)));
+        }
+
+        for (auto step : { &PresetManager::loadNextPreset, &PresetManager::loadPreviousPreset })
+        {
+            Instance instance;
+            instance.store().setPresetPath (gone.getFullPathName());
+            gone.deleteFile();
+            instance.takeChanges();
+
+            (instance.store().*step)();
+
+            EXPECT_EQ (instance.store().getPresetPath(), c.installed ? kDefaultPresetPath : gone.getFullPathName());
+            EXPECT_EQ (instance.value (kParameter_Mix), c.installed ? 75.0f : 100.0f);
+            EXPECT_EQ (instance.takeChanges(), c.installed ? 1 : 0);
+        }
+
+        EXPECT_TRUE (warnings.empty());
+        dataFolder.deleteRecursively();
+    }
 }
 
 TEST_F (PresetStore, LoadingAppliesItsRulesInOrder)
@@ -541,12 +562,13 @@ TEST_F (PresetStore, NonFiniteValuesStayInTheRange)
     fromState.store().restoreStateFromXml (xml.get());
     EXPECT_EQ (fromState.values(), expected);
 
-    // The host's normalised values and typed texts: NaN becomes the range start.
+    // The host's normalised values and typed texts: NaN becomes the range start (JUCE flags a NaN from a host).
     Instance fromHost;
     for (auto* p : fromHost.processor.getParameters())
     {
         EXPECT_EQ (p->getValueForText ("nan"), 0.0f);
-        p->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+        allowingJuceAssertionsFrom ({ "juce_NormalisableRange.h" },
+                                    [&] { p->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN()); });
     }
     EXPECT_EQ (fromHost.values(), (std::vector<float> { 10, -100, 0, 0, 0, 0, 0, 0 }));
 }

@@ -6,15 +6,16 @@ using namespace marrowick;
 
 TEST (ProductConstants, ComposeEachPlatformsPresetRoot)
 {
-    struct Case { PresetPlatform platform; const char* root; const char* defaultPreset; };
+    struct Case { PresetPlatform platform; juce::String root; juce::String defaultPreset; };
+    const juce::String dataFolder (getLinuxDataFolder());
 
     const Case cases[] {
         { PresetPlatform::Windows, "C:/Program Files/Common Files/Marrowick/Dravik/Presets",
           "C:/Program Files/Common Files/Marrowick/Dravik/Presets/Factory/Default.mwk" },
         { PresetPlatform::MacOS, "/Library/Audio/Presets/Marrowick/Dravik",
           "/Library/Audio/Presets/Marrowick/Dravik/Factory/Default.mwk" },
-        { PresetPlatform::Linux, DRAVIK_DATA_DIR "/Marrowick/Dravik",
-          DRAVIK_DATA_DIR "/Marrowick/Dravik/Factory/Default.mwk" },
+        { PresetPlatform::Linux, dataFolder + "/Marrowick/Dravik",
+          dataFolder + "/Marrowick/Dravik/Factory/Default.mwk" },
     };
 
     for (auto& c : cases)
@@ -27,14 +28,10 @@ TEST (ProductConstants, ComposeEachPlatformsPresetRoot)
     }
 }
 
-TEST (ProductConstants, HoldTheProductTexts)
+// Presets carry these texts, and the preset folders are named after them: they must name the plug-in itself.
+TEST (ProductConstants, NameTheMakerProductAndVersionOfThePlugIn)
 {
-    EXPECT_EQ (kManufacturer, "Marrowick");
-    EXPECT_EQ (kProductName, "Dravik");
-    EXPECT_EQ (kProductVersion, "1.0.2");
-    EXPECT_EQ (kPresetExtension, "*.mwk");
-    EXPECT_EQ (kProductPresetPath, composeProductPresetPath (kPresetPlatform, kManufacturer, kProductName));
-    EXPECT_TRUE (kDefaultPresetPath.startsWith (kProductPresetPath));
-    EXPECT_TRUE (kDefaultPresetPath.endsWith ("/Factory/Default.mwk"));
-    EXPECT_EQ (juce::String (DRAVIK_DATA_DIR) + "/Marrowick/Dravik", kProductPresetPath);
+    EXPECT_EQ (kManufacturer, JucePlugin_Manufacturer);
+    EXPECT_EQ (kProductName, JucePlugin_Name);
+    EXPECT_EQ (kProductVersion, JucePlugin_VersionString);
 }

@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
+// A sanitizer's runtime owns malloc; the probe then counts through the runtime's hooks.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
  #define DRAVIK_PROBE_SANITIZER_HOOKS 1
 // From the sanitizer runtime's allocator interface, whose header GCC does not ship.
 extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),

@@ -568,3 +568,75 @@ TEST (BlockProcessing, OversizedBlocksGoInSlicesThatFit)
         EXPECT_TRUE (sameBits (history (whole.processor), history (sliced.processor)));
     }
 }
+
+TEST (BlockProcessing, AnUnusableRateLeavesTheProcessorUnpreparedUntilAUsableOne)
+{
+    const double rates[] { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), 1.0e9, 4.0e9,
+                           std::numeric_limits<double>::infinity() };
+
+    for (auto rate : rates)
+    {
+        SCOPED_TRACE (rate);
+        Session s (rate);
+        Lcg noise = s.noise;
+        juce::AudioBuffer<float> input (2, 512);
+        fillInput (input, noise);
+
+        const auto output = s.run (512);
+
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (std::memcmp (output.getReadPointer (ch), input.getReadPointer (ch), 512 * sizeof (float)), 0);
+        EXPECT_EQ (s.processor.envelopeHistory[255].load(), 0.0f);
+
+        s.processor.prepareToPlay (48000.0, 512);
+        s.run (1600);
+        EXPECT_NE (s.processor.envelopeHistory[255].load(), 0.0f);
+    }
+}
+
+TEST (BlockProcessing, AnAnnouncedBlockSizeBelowOneIsTakenAsOne)
+{
+    std::srand (41);
+    Session one (48000.0, 1);
+    const auto expected = one.run (300);
+
+    for (int announced : { 0, -7 })
+    {
+        SCOPED_TRACE (announced);
+        std::srand (41);
+        Session s (48000.0, announced);
+        const auto output = s.run (300);
+
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (std::memcmp (output.getReadPointer (ch), expected.getReadPointer (ch), 300 * sizeof (float)), 0);
+        EXPECT_TRUE (sameBits (history (s.processor), history (one.processor)));
+    }
+}
+
+TEST (BlockProcessing, ABufferWithFewerChannelsThanTheLayoutRunsOnTheChannelsItHas)
+{
+    std::srand (43);
+    Session mono (48000.0, 512, Set::mono(), Set::mono());
+    const auto expected = mono.run (512, 1);
+
+    struct LayoutCase { const char* what; Set input, output; };
+    const LayoutCase cases[] { { "stereo->stereo", Set::stereo(), Set::stereo() },
+                               { "mono->stereo", Set::mono(), Set::stereo() } };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::srand (43);
+        Session s (48000.0, 512, c.input, c.output);
+
+        const auto output = s.run (512, 1);
+        EXPECT_EQ (std::memcmp (output.getReadPointer (0), expected.getReadPointer (0), 512 * sizeof (float)), 0);
+        EXPECT_TRUE (sameBits (history (s.processor), history (mono.processor)));
+
+        // no channel at all: nothing to process, nothing touched
+        juce::AudioBuffer<float> none (0, 512);
+        juce::MidiBuffer midi;
+        s.processor.processBlock (none, midi);
+        EXPECT_TRUE (sameBits (history (s.processor), history (mono.processor)));
+    }
+}

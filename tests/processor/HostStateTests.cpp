@@ -2,6 +2,7 @@
 
 #include "params/Marrowick_ProductConstants.h"
 #include "processor/PluginProcessor.h"
+#include "tests/JuceAssertions.h"
 #include "tests/MessageLoop.h"
 
 #include <cmath>
@@ -156,7 +157,8 @@ TEST (HostState, MalformedBlocksChangeNothing)
         const auto before = instance.values();
         instance.takeChanges();
 
-        instance.restore (c.data);
+        // JUCE's parser steps past the end of a text cut inside a reference, onto the padding the store adds
+        allowingJuceAssertionsFrom ({ "juce_CharPointer_UTF8.h" }, [&] { instance.restore (c.data); });
         EXPECT_EQ (instance.values(), before);
         EXPECT_EQ (instance.path(), marrowick::kDefaultPresetPath);
         EXPECT_EQ (instance.takeChanges(), 0);

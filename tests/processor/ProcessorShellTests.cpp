@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/PluginProcessor.h"
+#include "tests/params/ParameterTable.h"
 
 #include <memory>
 #include <vector>
@@ -35,14 +36,6 @@ TEST (ProcessorShell, HasTheEightParametersInOrderAtTheirDefaults)
     auto processor = createFromFactory();
     ASSERT_NE (dynamic_cast<MarrowickTemplateAudioProcessor*> (processor.get()), nullptr);
 
-    struct Expected { const char* id; float start, end, defaultValue; const char* text; };
-    const Expected expected[] {
-        { "Speed", 10, 60, 20, "20.0 RPM" },       { "Wow", -100, 100, 50, "+ 50.0 %" },
-        { "Flutter", 0, 100, 50, "50.0 %" },       { "Scrape", 0, 100, 50, "50.0 %" },
-        { "Stereo", 0, 100, 10, "10.0 %" },        { "Feedback", 0, 50, 20, "20.0 %" },
-        { "Crosstalk", 0, 100, 10, "10.0 %" },     { "Mix", 0, 100, 100, "100.0 %" },
-    };
-
     const auto& parameters = processor->getParameters();
     ASSERT_EQ (parameters.size(), 8);
 
@@ -50,13 +43,18 @@ TEST (ProcessorShell, HasTheEightParametersInOrderAtTheirDefaults)
     {
         auto* p = dynamic_cast<juce::AudioParameterFloat*> (parameters[i]);
         ASSERT_NE (p, nullptr);
-        SCOPED_TRACE (expected[i].id);
-        EXPECT_EQ (p->getParameterID(), expected[i].id);
-        EXPECT_EQ (p->getName (100), expected[i].id);
-        EXPECT_EQ (p->range.start, expected[i].start);
-        EXPECT_EQ (p->range.end, expected[i].end);
-        EXPECT_EQ (p->get(), expected[i].defaultValue);
-        EXPECT_EQ (p->getCurrentValueAsText(), expected[i].text);
+        const auto& expected = parameterTable[i];
+        SCOPED_TRACE (expected.id);
+        EXPECT_EQ (p->getParameterID(), expected.id);
+        EXPECT_EQ (p->getName (100), expected.id);
+        EXPECT_EQ (p->range.start, expected.start);
+        EXPECT_EQ (p->range.end, expected.end);
+        EXPECT_EQ (p->get(), expected.defaultValue);
+        EXPECT_EQ (p->getCurrentValueAsText(), expected.defaultText);
+        const juce::AudioProcessorParameter& asHostSeesIt = *p;
+        EXPECT_EQ (asHostSeesIt.getText (0.0f, 100), expected.at0);
+        EXPECT_EQ (asHostSeesIt.getText (0.5f, 100), expected.atHalf);
+        EXPECT_EQ (asHostSeesIt.getText (1.0f, 100), expected.at1);
     }
 
     // Speed and Stereo are quadratic, the rest linear.

@@ -5,7 +5,9 @@
 
 #include <cmath>
 
+#include "tests/params/ParameterTable.h"
 #include "tests/tools/HostRun.h"
+#include "tests/tools/TemporaryFolder.h"
 
 namespace
 {
@@ -42,19 +44,6 @@ std::unique_ptr<juce::AudioFormatReader> readWav (const juce::File& file)
     return std::unique_ptr<juce::AudioFormatReader> (
         juce::WavAudioFormat().createReaderFor (file.createInputStream().release(), true));
 }
-
-class TemporaryFolder
-{
-public:
-    TemporaryFolder() { folder.createDirectory(); }
-    ~TemporaryFolder() { folder.deleteRecursively(); }
-
-    juce::File operator/ (const char* name) const { return folder.getChildFile (name); }
-
-private:
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("dravik-host-test-" + juce::Uuid().toString());
-};
 } // namespace
 
 class DravikHostInfo : public ::testing::Test
@@ -83,24 +72,12 @@ TEST_F (DravikHostInfo, ShowsTheIdentity)
 
 TEST_F (DravikHostInfo, ShowsTheEightParametersInOrderThenTheWrappersBypass)
 {
-    struct Expected { const char* name; const char* defaultText; const char* at0; const char* atHalf; const char* at1; };
-    const Expected expected[] {
-        { "Speed", "20.0 RPM", "10.0 RPM", "22.5 RPM", "60.0 RPM" },
-        { "Wow", "+ 50.0 %", "- 100.0 %", "0.0 %", "+ 100.0 %" },
-        { "Flutter", "50.0 %", "0.0 %", "50.0 %", "100.0 %" },
-        { "Scrape", "50.0 %", "0.0 %", "50.0 %", "100.0 %" },
-        { "Stereo", "10.0 %", "0.0 %", "25.0 %", "100.0 %" },
-        { "Feedback", "20.0 %", "0.0 %", "25.0 %", "50.0 %" },
-        { "Crosstalk", "10.0 %", "0.0 %", "50.0 %", "100.0 %" },
-        { "Mix", "100.0 %", "0.0 %", "50.0 %", "100.0 %" },
-    };
-
     ASSERT_EQ (exitCode, 0);
 
     for (int i = 0; i < 8; ++i)
     {
-        const auto& e = expected[i];
-        const auto line = juce::String ("parameter ") + juce::String (i) + ": \"" + e.name + "\" default=\""
+        const auto& e = parameterTable[i];
+        const auto line = juce::String ("parameter ") + juce::String (i) + ": \"" + e.id + "\" default=\""
                           + e.defaultText + "\" at0=\"" + e.at0 + "\" at0.5=\"" + e.atHalf + "\" at1=\"" + e.at1
                           + "\"";
         EXPECT_TRUE (hasLineStartingWith (lines, line)) << line;
@@ -311,7 +288,24 @@ TEST (DravikHostState, SavedStateCarriesTheValuesSetBeforeIt)
     EXPECT_TRUE (hasLineStartingWith (linesOf (loaded.output), "value 7: Mix = ")) << loaded.output;
 }
 
-TEST (DravikHostErrors, BadInputGivesOneErrorLineAndFails)
+namespace
+{
+// A short WAV file of silence.
+void writeWav (const juce::File& file, int channels, double rate)
+{
+    auto stream = file.createOutputStream();
+    ASSERT_NE (stream, nullptr);
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        juce::WavAudioFormat().createWriterFor (stream.get(), rate, (unsigned int) channels, 24, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    stream.release();
+    juce::AudioBuffer<float> silence (channels, 100);
+    silence.clear();
+    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (silence, 0, 100));
+}
+} // namespace
+
+TEST (DravikHostErrors, BadInputGivesOneErrorLineThatSaysWhyAndFails)
 {
     TemporaryFolder folder;
 
@@ -325,29 +319,63 @@ TEST (DravikHostErrors, BadInputGivesOneErrorLineAndFails)
     const auto notABundle = folder / "notes.txt";
     notABundle.replaceWithText ("text");
 
-    const auto out = (folder / "out.wav").getFullPathName();
+    const auto mono = (folder / "mono.wav").getFullPathName();
+    writeWav (juce::File (mono), 1, 44100.0);
+    const auto threeChannels = (folder / "three.wav").getFullPathName();
+    writeWav (juce::File (threeChannels), 3, 44100.0);
 
-    const juce::StringArray cases[] {
-        { "info", (folder / "Missing.vst3").getFullPathName() },
-        { "info", emptyBundle.getFullPathName() },
-        { "info", junkBundle.getFullPathName() },
-        { "info", notABundle.getFullPathName() },
-        { "render", (folder / "Missing.vst3").getFullPathName(), "--signal", "sine", "--out", out },
-        { "render", DRAVIK_BUNDLE_PATH, "--signal", "sine", "--channels-in", "2", "--channels-out", "1",
-          "--out", out },
-        { "render", DRAVIK_BUNDLE_PATH, "--signal", "sine", "--set", "Tempo=3", "--out", out },
-        { "info", DRAVIK_BUNDLE_PATH, "--load-state", (folder / "missing.state").getFullPathName() },
+    // a folder with something in it cannot be replaced by the output file
+    const auto occupied = folder / "occupied.wav";
+    occupied.getChildFile ("keep").create();
+
+    const auto out = (folder / "out.wav").getFullPathName();
+    const auto noFolder = (folder / "missing/out.wav").getFullPathName();
+
+    // JUCE's VST3 hosting takes a bundle without a plug-in factory for a programmer's mistake
+    const auto noFactory = "juce_VST3PluginFormat.cpp";
+
+    struct ErrorCase { juce::StringArray arguments; const char* says; const char* allowedAssertionsFrom = nullptr; };
+    const ErrorCase cases[] {
+        { { "info", (folder / "Missing.vst3").getFullPathName() }, "bundle not found" },
+        { { "info", emptyBundle.getFullPathName() }, "no loadable VST3 plug-in", noFactory },
+        { { "info", junkBundle.getFullPathName() }, "no loadable VST3 plug-in", noFactory },
+        { { "info", notABundle.getFullPathName() }, "not a VST3 bundle" },
+        { { "render", (folder / "Missing.vst3").getFullPathName(), "--signal", "sine", "--out", out },
+          "bundle not found" },
+        { { "render", DRAVIK_BUNDLE_PATH, "--signal", "sine", "--channels-in", "2", "--channels-out", "1",
+            "--out", out }, "refuses the layout stereo->mono" },
+        { { "render", DRAVIK_BUNDLE_PATH, "--signal", "sine", "--set", "Tempo=3", "--out", out }, "Tempo" },
+        { { "render", DRAVIK_BUNDLE_PATH, "--in", notABundle.getFullPathName(), "--out", out },
+          "cannot read audio file" },
+        { { "render", DRAVIK_BUNDLE_PATH, "--in", threeChannels, "--out", out }, "has 3 channels; 1 or 2" },
+        { { "render", DRAVIK_BUNDLE_PATH, "--in", mono, "--channels-in", "2", "--out", out },
+          "has 1 channels but --channels-in is 2" },
+        { { "render", DRAVIK_BUNDLE_PATH, "--in", mono, "--rate", "48000", "--out", out },
+          "rate is 44100 Hz but --rate is 48000" },
+        { { "render", DRAVIK_BUNDLE_PATH, "--signal", "sine", "--out", noFolder }, "cannot write " },
+        { { "render", DRAVIK_BUNDLE_PATH, "--signal", "sine", "--out", occupied.getFullPathName() },
+          "cannot replace " },
+        { { "info", DRAVIK_BUNDLE_PATH, "--load-state", (folder / "missing.state").getFullPathName() },
+          "cannot read state file" },
+        { { "info", DRAVIK_BUNDLE_PATH, "--load-state", emptyBundle.getFullPathName() },
+          "cannot read state file" },
+        { { "info", DRAVIK_BUNDLE_PATH, "--save-state", (folder / "missing/state.bin").getFullPathName() },
+          "cannot write state file" },
     };
 
-    for (const auto& arguments : cases)
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (arguments.joinIntoString (" "));
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
 
-        const auto errors = runHost (arguments, juce::ChildProcess::wantStdErr);
-        EXPECT_NE (errors.exitCode, 0);
+        const auto errors = runHost (c.arguments, juce::ChildProcess::wantStdErr, c.allowedAssertionsFrom);
+        EXPECT_EQ (errors.exitCode, 1);
         EXPECT_EQ (linesOf (errors.output).size(), 1) << errors.output;
         EXPECT_TRUE (errors.output.startsWith ("dravik-host: ")) << errors.output;
+        EXPECT_TRUE (errors.output.contains (c.says)) << errors.output;
     }
+
+    EXPECT_FALSE (juce::File (noFolder).exists());
+    EXPECT_TRUE (occupied.getChildFile ("keep").existsAsFile());
 }
 
 TEST (DravikHostErrors, CommandLineMistakesShowTheUsage)

@@ -198,7 +198,9 @@ protected:
     bool loadsAndReports (const juce::MemoryBlock& componentState)
     {
         const auto hostState = writeHostState ("damaged.state", componentState);
-        const auto host = runHost ({ "info", bundle, "--load-state", hostState.getFullPathName() });
+        // JUCE's reader of that data asserts on what the damage makes of it
+        const auto host = runHost ({ "info", bundle, "--load-state", hostState.getFullPathName() },
+                                   juce::ChildProcess::wantStdOut, "juce_ValueTree.cpp");
         return host.exitCode == 0 && host.output.contains ("value 8: Bypass = ");
     }
 
@@ -246,4 +248,25 @@ TEST_F (WrapperPrivateData, KnownJuceFault_TopBitsOfItsLengthCrashTheHost)
             EXPECT_FALSE (loadsAndReports (withBitFlipped (at, bit)))
                 << "bit " << juce::String::toHexString (bit) << " of " << nameOf (at)
                 << ": JUCE's wrapper no longer crashes here";
+}
+
+// Where a new instance of the built bundle looks for the default preset is where the install puts the factory
+// preset: a staged install (DESTDIR) into the test's folder leaves the generated preset at exactly that path.
+TEST_F (HostStateEndToEnd, NewInstanceNamesTheDefaultPresetWhereTheInstallPutsIt)
+{
+    run ({ "info", bundle, "--save-state", file ("new.state").getFullPathName() });
+    const auto state = pluginStateIn (file ("new.state"));
+    ASSERT_NE (state, nullptr);
+    const auto presetPath = state->getStringAttribute ("presetPath");
+    ASSERT_TRUE (presetPath.startsWith ("/") && presetPath.endsWith ("/Factory/Default.mwk")) << presetPath;
+
+    const auto stage = file ("stage");
+    const auto install = runCommand ({ "/usr/bin/env", "DESTDIR=" + stage.getFullPathName(), DRAVIK_CMAKE_COMMAND,
+                                       "--install", DRAVIK_BUILD_DIR },
+                                     juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr, 120000);
+    ASSERT_EQ (install.exitCode, 0) << install.output;
+
+    const juce::File installed (stage.getFullPathName() + presetPath);
+    ASSERT_TRUE (installed.existsAsFile()) << installed.getFullPathName();
+    EXPECT_EQ (installed.loadFileAsString(), juce::File (DRAVIK_FACTORY_DEFAULT_PRESET).loadFileAsString());
 }
