@@ -12,18 +12,25 @@ constexpr int knobSize = 66;
 constexpr int nameLabelOffset = 61;
 constexpr int valueLabelOffset = 75;
 
-struct KnobPlace { const char* name; int x; int y; juce::Colour colour; bool centreMark; };
+struct KnobPlace
+{
+    const char* name;
+    int x;
+    int y;
+    juce::Colour colour;
+    bool centreMark;
+};
 
 const KnobPlace& knobPlace (int index)
 {
-    static const KnobPlace places[] { { "Speed",     31,  184, Colours::blue, false },
-                                      { "Wow",       119, 184, Colours::blue, true  },
-                                      { "Flutter",   207, 184, Colours::blue, false },
-                                      { "Scrape",    295, 184, Colours::blue, false },
-                                      { "Feedback",  31,  278, Colours::blue, false },
-                                      { "Stereo",    119, 278, Colours::blue, false },
-                                      { "Crosstalk", 207, 278, Colours::red,  false },
-                                      { "Mix",       295, 278, Colours::red,  false } };
+    static const KnobPlace places[] { { "Speed", 31, 184, Colours::blue, false },
+                                      { "Wow", 119, 184, Colours::blue, true },
+                                      { "Flutter", 207, 184, Colours::blue, false },
+                                      { "Scrape", 295, 184, Colours::blue, false },
+                                      { "Feedback", 31, 278, Colours::blue, false },
+                                      { "Stereo", 119, 278, Colours::blue, false },
+                                      { "Crosstalk", 207, 278, Colours::red, false },
+                                      { "Mix", 295, 278, Colours::red, false } };
     return places[index];
 }
 } // namespace

@@ -11,7 +11,7 @@ namespace
 // backtick or a quote in a folder name would run commands. The opener gets the folder as one argument instead.
 void revealInFileBrowser (const juce::File& file)
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     const auto folder = file.isDirectory() ? file : file.getParentDirectory();
 
     if (! folder.isDirectory())
@@ -19,9 +19,9 @@ void revealInFileBrowser (const juce::File& file)
 
     juce::ChildProcess opener;
     opener.start (juce::StringArray { "xdg-open", folder.getFullPathName() }, 0);
-   #else
+#else
     file.revealToUser();
-   #endif
+#endif
 }
 } // namespace
 
@@ -34,12 +34,17 @@ PresetController::PresetController (juce::Component& parent, PresetManager& mana
     presetNameButton.setText (presetManager.getPresetName());
     parent.addAndMakeVisible (presetNameButton);
 
-    struct IconButton { Marrowick_ShapeButton& button; int x; int shape; };
+    struct IconButton
+    {
+        Marrowick_ShapeButton& button;
+        int x;
+        int shape;
+    };
 
     const IconButton iconButtons[] { { previousButton, width - 111, 2 },
-                                     { nextButton,     width - 86,  3 },
-                                     { loadButton,     width - 61,  5 },
-                                     { saveButton,     width - 34,  4 } };
+                                     { nextButton, width - 86, 3 },
+                                     { loadButton, width - 61, 5 },
+                                     { saveButton, width - 34, 4 } };
 
     for (auto& icon : iconButtons)
     {
@@ -54,24 +59,22 @@ PresetController::PresetController (juce::Component& parent, PresetManager& mana
     presetManager.addChangeListener (this);
     presetNameButton.addMouseListener (this, false);
 
-    loadCallback = [this] (const juce::FileChooser& chooser)
-    {
+    loadCallback = [this] (const juce::FileChooser& chooser) {
         const auto file = chooser.getResult();
 
         if (file != juce::File())
             presetManager.loadPreset (file);
     };
 
-    saveCallback = [this] (const juce::FileChooser& chooser)
-    {
+    saveCallback = [this] (const juce::FileChooser& chooser) {
         auto file = chooser.getResult();
 
         if (file == juce::File())
             return;
 
-       #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
         file = withPresetExtension (file);
-       #endif
+#endif
 
         presetManager.savePreset (file);
     };

@@ -4,10 +4,10 @@ namespace marrowick
 {
 const char* getLinuxDataFolder()
 {
-   #ifdef DRAVIK_DATA_DIR
+#ifdef DRAVIK_DATA_DIR
     return DRAVIK_DATA_DIR;
-   #else
+#else
     return "/usr/local/share";
-   #endif
+#endif
 }
 } // namespace marrowick

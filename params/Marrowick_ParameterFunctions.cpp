@@ -82,7 +82,7 @@ float readValue (const juce::String& text, ParameterUnit unit)
         rest = rest.substring (1).trimStart();
 
     const bool startsWithNumber = juce::CharacterFunctions::isDigit (rest[0])
-                                  || (rest[0] == '.' && juce::CharacterFunctions::isDigit (rest[1]));
+                               || (rest[0] == '.' && juce::CharacterFunctions::isDigit (rest[1]));
 
     if (! startsWithNumber)
         return text.getFloatValue();
@@ -208,8 +208,7 @@ std::unique_ptr<juce::AudioParameterFloat> createContinuousParameter (juce::Stri
                                 .withLabel ({})
                                 .withCategory (juce::AudioProcessorParameter::genericParameter)
                                 .withStringFromValueFunction (formatters[(int) unit])
-                                .withValueFromStringFunction ([unit] (const juce::String& text)
-                                                              { return readValue (text, unit); });
+                                .withValueFromStringFunction ([unit] (const juce::String& text) { return readValue (text, unit); });
 
     return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { parameterID, 0 },
                                                         name,

@@ -4,7 +4,12 @@
 
 namespace marrowick
 {
-enum class PresetPlatform { Windows, MacOS, Linux };
+enum class PresetPlatform
+{
+    Windows,
+    MacOS,
+    Linux
+};
 
 #if JUCE_WINDOWS
 constexpr PresetPlatform kPresetPlatform = PresetPlatform::Windows;

@@ -12,9 +12,9 @@ class PaddedText : public juce::InputSource
 public:
     PaddedText (const char* text, size_t length) : data (text, length) { data.setSize (length + paddingBytes, true); }
 
-    juce::InputStream* createInputStream() override                    { return new juce::MemoryInputStream (data, false); }
+    juce::InputStream* createInputStream() override { return new juce::MemoryInputStream (data, false); }
     juce::InputStream* createInputStreamFor (const juce::String&) override { return nullptr; }
-    juce::int64 hashCode() const override                               { return 0; }
+    juce::int64 hashCode() const override { return 0; }
 
 private:
     juce::MemoryBlock data;

@@ -28,8 +28,7 @@ std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
 
     const auto* bytes = static_cast<const char*> (data.getData());
     const auto size = (int) data.getSize();
-    const bool utf16 = size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
-                                     || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes));
+    const bool utf16 = size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes));
 
     // Checked before the conversion, which would read text that is not UTF-8 as Windows-1252.
     if (! utf16 && ! juce::CharPointer_UTF8::isValidString (bytes, size))
@@ -133,8 +132,7 @@ juce::String PresetManager::getPresetName()
 
 juce::Array<juce::File> PresetManager::getPresetList()
 {
-    return juce::File (getPresetPath()).getParentDirectory().findChildFiles (juce::File::findFiles, false,
-                                                                            kPresetExtension);
+    return juce::File (getPresetPath()).getParentDirectory().findChildFiles (juce::File::findFiles, false, kPresetExtension);
 }
 
 void PresetManager::loadNextPreset()
@@ -153,8 +151,7 @@ void PresetManager::loadNeighbour (int direction)
     auto presets = getPresetList();
 
     if (presets.size() > 1)
-        std::sort (presets.begin(), presets.end(), [] (const juce::File& a, const juce::File& b)
-        {
+        std::sort (presets.begin(), presets.end(), [] (const juce::File& a, const juce::File& b) {
             return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
         });
 

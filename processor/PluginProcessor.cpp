@@ -14,7 +14,7 @@
 
 namespace
 {
-    constexpr double twoPi = 6.283185307179586476925286766559;
+constexpr double twoPi = 6.283185307179586476925286766559;
 }
 
 MarrowickTemplateAudioProcessor::MarrowickTemplateAudioProcessor()
@@ -39,14 +39,14 @@ MarrowickTemplateAudioProcessor::MarrowickTemplateAudioProcessor()
     };
 
     const ParameterSpec parameters[] {
-        { marrowick::kParameter_Speed,     10.0f,   60.0f,  20.0f,  ParameterUnit::Speed,          ParameterMapping::Quadratic },
-        { marrowick::kParameter_Wow,       -100.0f, 100.0f, 50.0f,  ParameterUnit::BipolarPercent, ParameterMapping::Linear },
-        { marrowick::kParameter_Flutter,   0.0f,    100.0f, 50.0f,  ParameterUnit::Percent,        ParameterMapping::Linear },
-        { marrowick::kParameter_Scrape,    0.0f,    100.0f, 50.0f,  ParameterUnit::Percent,        ParameterMapping::Linear },
-        { marrowick::kParameter_Stereo,    0.0f,    100.0f, 10.0f,  ParameterUnit::Percent,        ParameterMapping::Quadratic },
-        { marrowick::kParameter_Feedback,  0.0f,    50.0f,  20.0f,  ParameterUnit::Percent,        ParameterMapping::Linear },
-        { marrowick::kParameter_Crosstalk, 0.0f,    100.0f, 10.0f,  ParameterUnit::Percent,        ParameterMapping::Linear },
-        { marrowick::kParameter_Mix,       0.0f,    100.0f, 100.0f, ParameterUnit::Percent,        ParameterMapping::Linear },
+        { marrowick::kParameter_Speed, 10.0f, 60.0f, 20.0f, ParameterUnit::Speed, ParameterMapping::Quadratic },
+        { marrowick::kParameter_Wow, -100.0f, 100.0f, 50.0f, ParameterUnit::BipolarPercent, ParameterMapping::Linear },
+        { marrowick::kParameter_Flutter, 0.0f, 100.0f, 50.0f, ParameterUnit::Percent, ParameterMapping::Linear },
+        { marrowick::kParameter_Scrape, 0.0f, 100.0f, 50.0f, ParameterUnit::Percent, ParameterMapping::Linear },
+        { marrowick::kParameter_Stereo, 0.0f, 100.0f, 10.0f, ParameterUnit::Percent, ParameterMapping::Quadratic },
+        { marrowick::kParameter_Feedback, 0.0f, 50.0f, 20.0f, ParameterUnit::Percent, ParameterMapping::Linear },
+        { marrowick::kParameter_Crosstalk, 0.0f, 100.0f, 10.0f, ParameterUnit::Percent, ParameterMapping::Linear },
+        { marrowick::kParameter_Mix, 0.0f, 100.0f, 100.0f, ParameterUnit::Percent, ParameterMapping::Linear },
     };
 
     for (auto& p : parameters)
@@ -75,7 +75,7 @@ std::array<float**, 15> MarrowickTemplateAudioProcessor::buffers()
 
 std::array<SimpleSmoother*, 8> MarrowickTemplateAudioProcessor::smoothers()
 {
-    return { &speedSmoother,    &wowSmoother,    &flutterSmoother,   &scrapeSmoother,
+    return { &speedSmoother, &wowSmoother, &flutterSmoother, &scrapeSmoother,
              &feedbackSmoother, &stereoSmoother, &crosstalkSmoother, &mixSmoother };
 }
 
@@ -83,8 +83,9 @@ void MarrowickTemplateAudioProcessor::releaseBuffers()
 {
     for (float** b : buffers())
     {
-        delete[] *b;
-        *b = nullptr;
+        float*& buffer = *b;
+        delete[] buffer;
+        buffer = nullptr;
     }
 
     preparedBlockSize = 0;
@@ -159,8 +160,8 @@ void MarrowickTemplateAudioProcessor::processBlock (juce::AudioBuffer<float>& bu
     const float crosstalk = tree.getRawParameterValue (marrowick::kParameter_Crosstalk)->load();
     const float mix = tree.getRawParameterValue (marrowick::kParameter_Mix)->load();
 
-    const float targets[] { speed / 30.0f,      -(wow * 0.01f),     flutter * 0.01f,   scrape * 0.01f,
-                            feedback * 0.01f,   stereo * 0.005f,    crosstalk * 0.01f, mix * 0.01f };
+    const float targets[] { speed / 30.0f, -(wow * 0.01f), flutter * 0.01f, scrape * 0.01f,
+                            feedback * 0.01f, stereo * 0.005f, crosstalk * 0.01f, mix * 0.01f };
 
     if (n < 1)
     {
@@ -193,7 +194,7 @@ void MarrowickTemplateAudioProcessor::processSlice (juce::AudioBuffer<float>& bu
     }
 
     const auto parameterSmoothers = smoothers();
-    float* const smoothed[] { speedBuffer,    wowBuffer,    flutterBuffer,   scrapeBuffer,
+    float* const smoothed[] { speedBuffer, wowBuffer, flutterBuffer, scrapeBuffer,
                               feedbackBuffer, stereoBuffer, crosstalkBuffer, mixBuffer };
 
     SimpleSmoother::generateBlocks (parameterSmoothers.data(), targets, smoothed, 8, n);
@@ -268,7 +269,7 @@ double MarrowickTemplateAudioProcessor::getTailLengthSeconds() const
     return 300.0;
 }
 
-bool MarrowickTemplateAudioProcessor::acceptsMidi() const  { return false; }
+bool MarrowickTemplateAudioProcessor::acceptsMidi() const { return false; }
 bool MarrowickTemplateAudioProcessor::producesMidi() const { return false; }
 bool MarrowickTemplateAudioProcessor::isMidiEffect() const { return false; }
 
@@ -291,11 +292,11 @@ juce::AudioProcessorEditor* MarrowickTemplateAudioProcessor::createEditor()
 
 bool MarrowickTemplateAudioProcessor::hasEditor() const { return true; }
 
-int MarrowickTemplateAudioProcessor::getNumPrograms()                                 { return 1; }
-int MarrowickTemplateAudioProcessor::getCurrentProgram()                              { return 0; }
-void MarrowickTemplateAudioProcessor::setCurrentProgram (int)                         {}
-const juce::String MarrowickTemplateAudioProcessor::getProgramName (int)              { return {}; }
-void MarrowickTemplateAudioProcessor::changeProgramName (int, const juce::String&)    {}
+int MarrowickTemplateAudioProcessor::getNumPrograms() { return 1; }
+int MarrowickTemplateAudioProcessor::getCurrentProgram() { return 0; }
+void MarrowickTemplateAudioProcessor::setCurrentProgram (int) {}
+const juce::String MarrowickTemplateAudioProcessor::getProgramName (int) { return {}; }
+void MarrowickTemplateAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void MarrowickTemplateAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -339,8 +340,8 @@ bool MarrowickTemplateAudioProcessor::isBusesLayoutSupported (const BusesLayout&
 }
 
 juce::AudioProcessorValueTreeState& MarrowickTemplateAudioProcessor::getValueTreeState() { return valueTreeState; }
-marrowick::PresetManager& MarrowickTemplateAudioProcessor::getPresetManager()             { return presetManager; }
-marrowick::PreferenceManager& MarrowickTemplateAudioProcessor::getPreferenceManager()     { return preferenceManager; }
+marrowick::PresetManager& MarrowickTemplateAudioProcessor::getPresetManager() { return presetManager; }
+marrowick::PreferenceManager& MarrowickTemplateAudioProcessor::getPreferenceManager() { return preferenceManager; }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite. Each of these runs the same in a build folder of its own:
+# Checks the code's format, builds everything and runs the whole test suite. Each of these runs the same in a build folder of its own:
 #   --sanitize  under AddressSanitizer and UndefinedBehaviorSanitizer, with JUCE's assertions live
 #   --thread    under ThreadSanitizer; any report fails the test that made it
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+
+# Unformatted product code fails the run before anything is built.
+scripts/format.sh --check
 
 build=build
 options=(-DCMAKE_BUILD_TYPE=Release)

@@ -30,7 +30,8 @@ void allowingJuceAssertionsFrom (std::initializer_list<const char*> juceFiles, S
 
         if (! allowed)
             ADD_FAILURE_AT (failures.GetTestPartResult (i).file_name() != nullptr
-                                ? failures.GetTestPartResult (i).file_name() : "unknown",
+                                ? failures.GetTestPartResult (i).file_name()
+                                : "unknown",
                             failures.GetTestPartResult (i).line_number())
                 << message;
     }

@@ -25,9 +25,9 @@ struct AssertionsFailTests : juce::Logger
         if (! message.startsWith ("JUCE Assertion failure"))
             return;
 
-       #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
         __sanitizer_print_stack_trace();
-       #endif
+#endif
 
         if (testsOver)
             std::_Exit (1);

@@ -3,7 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #if JUCE_MAC
- #include <CoreFoundation/CoreFoundation.h>
+#include <CoreFoundation/CoreFoundation.h>
 #else
 namespace juce
 {
@@ -19,11 +19,11 @@ void runMessageLoop (int milliseconds)
 
     while (juce::Time::getMillisecondCounterHiRes() < end)
     {
-       #if JUCE_MAC
+#if JUCE_MAC
         CFRunLoopRunInMode (kCFRunLoopDefaultMode, 0.001, true);
-       #else
+#else
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
-       #endif
+#endif
     }
 }

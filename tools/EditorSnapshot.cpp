@@ -77,8 +77,7 @@ juce::String snapshotEditor (juce::AudioProcessor& processor, const juce::String
     // whole editor is painted again before each read, and a window of one colour is read again a little later.
     juce::String error;
     auto* const window = peer->getNativeHandle();
-    const auto paintAndGrab = [&]
-    {
+    const auto paintAndGrab = [&] {
         editor->repaint();
         peer->performAnyPendingRepaintsNow();
         return grabWindow (window, error);

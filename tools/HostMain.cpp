@@ -91,7 +91,8 @@ int main (int argc, char* argv[])
 
     if (auto error = dravikhost::parseHostOptions (arguments, options); error.isNotEmpty())
     {
-        std::cerr << "dravik-host: " << error << std::endl << dravikhost::getUsage();
+        std::cerr << "dravik-host: " << error << std::endl
+                  << dravikhost::getUsage();
         return 2;
     }
 

@@ -63,11 +63,11 @@ juce::String parseHostOptions (const juce::StringArray& arguments, HostOptions& 
 
             options.settings.add (value);
         }
-        else if (name == "--load-state")  options.loadStateFile = value;
-        else if (name == "--save-state")  options.saveStateFile = value;
-        else if (! rendering)             return "unknown option " + name + " for info";
-        else if (name == "--in")          options.inputFile = value;
-        else if (name == "--out")         options.outputFile = value;
+        else if (name == "--load-state") options.loadStateFile = value;
+        else if (name == "--save-state") options.saveStateFile = value;
+        else if (! rendering) return "unknown option " + name + " for info";
+        else if (name == "--in") options.inputFile = value;
+        else if (name == "--out") options.outputFile = value;
         else if (name == "--signal")
         {
             if (value != "sine" && value != "impulse" && value != "noise")
@@ -80,10 +80,10 @@ juce::String parseHostOptions (const juce::StringArray& arguments, HostOptions& 
             if (! isNumber (value) || value.getDoubleValue() <= 0.0)
                 return badValue;
 
-            if (name == "--freq")         options.frequency = value.getDoubleValue();
-            else if (name == "--level")   options.level = value.getFloatValue();
+            if (name == "--freq") options.frequency = value.getDoubleValue();
+            else if (name == "--level") options.level = value.getFloatValue();
             else if (name == "--seconds") options.seconds = value.getDoubleValue();
-            else                          options.sampleRate = value.getDoubleValue();
+            else options.sampleRate = value.getDoubleValue();
         }
         else if (name == "--channels-in" || name == "--channels-out")
         {

@@ -9,11 +9,11 @@ juce::String loadPlugin (juce::VST3PluginFormat& format, const juce::String& bun
 
     auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile (bundlePath);
 
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     // JUCE's VST3 host on Windows loads the module inside the bundle, not the bundle folder.
     if (bundle.isDirectory())
         bundle = bundle.getChildFile ("Contents/x86_64-win").getChildFile (bundle.getFileName());
-   #endif
+#endif
 
     if (! bundle.exists())
         return "bundle not found: " + bundle.getFullPathName();
@@ -34,7 +34,7 @@ juce::String loadPlugin (juce::VST3PluginFormat& format, const juce::String& bun
 
     if (plugin.instance == nullptr)
         return (error.isNotEmpty() ? error : juce::String ("cannot create the plug-in")) + ": "
-               + bundle.getFullPathName();
+             + bundle.getFullPathName();
 
     return {};
 }

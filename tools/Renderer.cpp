@@ -44,11 +44,11 @@ juce::String readInputFile (const HostOptions& options, RenderInput& input)
 
     if (options.channelsIn != 0 && options.channelsIn != channels)
         return "the input file has " + juce::String (channels) + " channels but --channels-in is "
-               + juce::String (options.channelsIn);
+             + juce::String (options.channelsIn);
 
     if (options.sampleRate != 0.0 && options.sampleRate != reader->sampleRate)
         return "the input file's rate is " + juce::String (reader->sampleRate) + " Hz but --rate is "
-               + juce::String (options.sampleRate);
+             + juce::String (options.sampleRate);
 
     const auto numSamples = options.seconds > 0.0 ? juce::roundToInt (options.seconds * reader->sampleRate)
                                                   : (int) reader->lengthInSamples;
@@ -147,7 +147,7 @@ juce::String setChannelLayout (juce::AudioProcessor& processor, int channelsIn, 
 
     if (! processor.setBusesLayout (layout))
         return juce::String ("the plug-in refuses the layout ") + layoutName (channelsIn) + "->"
-               + layoutName (channelsOut);
+             + layoutName (channelsOut);
 
     return {};
 }

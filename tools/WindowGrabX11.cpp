@@ -69,9 +69,7 @@ juce::Image grabWindow (void* nativeWindow, juce::String& error)
         for (int x = 0; x < attributes.width; ++x)
         {
             const auto pixel = XGetPixel (pixels, x, y);
-            image.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel & pixels->red_mask) >> redShift),
-                                                  (juce::uint8) ((pixel & pixels->green_mask) >> greenShift),
-                                                  (juce::uint8) ((pixel & pixels->blue_mask) >> blueShift)));
+            image.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel & pixels->red_mask) >> redShift), (juce::uint8) ((pixel & pixels->green_mask) >> greenShift), (juce::uint8) ((pixel & pixels->blue_mask) >> blueShift)));
         }
     }
 

@@ -7,7 +7,7 @@ namespace marrowick
 namespace
 {
 constexpr float sweepRadians = 4.7f;    // from position 0 to position 1, clockwise
-constexpr float dragStep     = 0.003f;  // position per unit of upward movement
+constexpr float dragStep = 0.003f;      // position per unit of upward movement
 constexpr float fineDragStep = 0.0003f; // the same with Shift held
 
 float limitToUnit (float position)

@@ -15,7 +15,7 @@ public:
     enum ColourIds
     {
         knobPointerColourId = 0x2000300, // the pointer dot
-        knobColourId        = 0x2000301  // the disc, the end dots and the middle mark
+        knobColourId = 0x2000301         // the disc, the end dots and the middle mark
     };
 
     Marrowick_Knob (juce::AudioProcessorValueTreeState& valueTreeState, juce::String parameterID);

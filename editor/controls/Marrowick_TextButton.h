@@ -12,8 +12,8 @@ class Marrowick_TextButton : public juce::TextButton
 public:
     enum ColourIds
     {
-        buttonColourId     = 0x2000100, // while no mouse button is held on it
-        buttonDownColourId = 0x2000101  // while a mouse button is held on it
+        buttonColourId = 0x2000100,    // while no mouse button is held on it
+        buttonDownColourId = 0x2000101 // while a mouse button is held on it
     };
 
     Marrowick_TextButton();

@@ -12,11 +12,11 @@ struct Set
 
     const juce::Font base { typeface };
     const juce::Font bigger = base.withPointHeight (12.0f);
-    const juce::Font label  = base.withPointHeight (10.0f);
+    const juce::Font label = base.withPointHeight (10.0f);
     const juce::Font toggle = base.withPointHeight (13.0f);
-    const juce::Font title  = base.withPointHeight (13.0f);
-    const juce::Font time   = base.withPointHeight (14.0f);
-    const juce::Font group  = base.withPointHeight (16.0f);
+    const juce::Font title = base.withPointHeight (13.0f);
+    const juce::Font time = base.withPointHeight (14.0f);
+    const juce::Font group = base.withPointHeight (16.0f);
 };
 
 Holder::Holder() = default;
@@ -34,11 +34,11 @@ Member read (const Member Set::*member)
 
 juce::Typeface::Ptr typeface() { return read (&Set::typeface); }
 
-juce::Font base()   { return read (&Set::base); }
+juce::Font base() { return read (&Set::base); }
 juce::Font bigger() { return read (&Set::bigger); }
-juce::Font label()  { return read (&Set::label); }
+juce::Font label() { return read (&Set::label); }
 juce::Font toggle() { return read (&Set::toggle); }
-juce::Font title()  { return read (&Set::title); }
-juce::Font time()   { return read (&Set::time); }
-juce::Font group()  { return read (&Set::group); }
+juce::Font title() { return read (&Set::title); }
+juce::Font time() { return read (&Set::time); }
+juce::Font group() { return read (&Set::group); }
 } // namespace marrowick::Fonts

@@ -41,48 +41,48 @@ void RandomTriangleLFO::generateBlock (float rate, float* output, int numSamples
 
 namespace
 {
-    // True only when the walk surely neither restarts nor reaches the end of its period within numSamples
-    // samples. Each sum of the phase is off its exact value by at most 2^-25 below 1, counted here as 2^-24.
-    bool drawsNothing (const RandomTriangleLFO& walk, float rate, int numSamples)
-    {
-        const float step = walk.invSampleRate * rate;
-        if (walk.needsReset || ! std::isfinite (step) || ! (walk.phase < 1.0f))
-            return false;
+// True only when the walk surely neither restarts nor reaches the end of its period within numSamples
+// samples. Each sum of the phase is off its exact value by at most 2^-25 below 1, counted here as 2^-24.
+bool drawsNothing (const RandomTriangleLFO& walk, float rate, int numSamples)
+{
+    const float step = walk.invSampleRate * rate;
+    if (walk.needsReset || ! std::isfinite (step) || ! (walk.phase < 1.0f))
+        return false;
 
-        const double n = static_cast<double> (numSamples);
-        return step <= 0.0f
-            || static_cast<double> (walk.phase) + n * static_cast<double> (step) + n * 0x1p-24 < 1.0;
+    const double n = static_cast<double> (numSamples);
+    return step <= 0.0f
+        || static_cast<double> (walk.phase) + n * static_cast<double> (step) + n * 0x1p-24 < 1.0;
+}
+
+template <std::size_t lanes>
+void walkSideBySide (RandomTriangleLFO* const* walks, const float* rates, float* const* outputs, int numSamples)
+{
+    float at[lanes], value[lanes], increment[lanes], step[lanes];
+    float* out[lanes];
+
+    for (std::size_t j = 0; j < lanes; ++j)
+    {
+        at[j] = walks[j]->phase;
+        value[j] = walks[j]->value;
+        increment[j] = walks[j]->increment;
+        step[j] = walks[j]->invSampleRate * rates[j];
+        out[j] = outputs[j];
     }
 
-    template <std::size_t lanes>
-    void walkSideBySide (RandomTriangleLFO* const* walks, const float* rates, float* const* outputs, int numSamples)
+    for (int i = 0; i < numSamples; ++i)
+        for (std::size_t j = 0; j < lanes; ++j)
+        {
+            value[j] = value[j] + increment[j];
+            at[j] = at[j] + step[j];
+            out[j][i] = value[j];
+        }
+
+    for (std::size_t j = 0; j < lanes; ++j)
     {
-        float at[lanes], value[lanes], increment[lanes], step[lanes];
-        float* out[lanes];
-
-        for (std::size_t j = 0; j < lanes; ++j)
-        {
-            at[j] = walks[j]->phase;
-            value[j] = walks[j]->value;
-            increment[j] = walks[j]->increment;
-            step[j] = walks[j]->invSampleRate * rates[j];
-            out[j] = outputs[j];
-        }
-
-        for (int i = 0; i < numSamples; ++i)
-            for (std::size_t j = 0; j < lanes; ++j)
-            {
-                value[j] = value[j] + increment[j];
-                at[j] = at[j] + step[j];
-                out[j][i] = value[j];
-            }
-
-        for (std::size_t j = 0; j < lanes; ++j)
-        {
-            walks[j]->phase = at[j];
-            walks[j]->value = value[j];
-        }
+        walks[j]->phase = at[j];
+        walks[j]->value = value[j];
     }
+}
 }
 
 void RandomTriangleLFO::generateBlocks (RandomTriangleLFO* const* walks, const float* rates, float* const* outputs,

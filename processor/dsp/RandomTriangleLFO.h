@@ -15,9 +15,9 @@ struct RandomTriangleLFO
                                 int numSamples);
 
     float invSampleRate = 1.0f / 44100.0f;
-    float phase = 0.0f;       // position within the current period, [0, 1)
-    bool needsReset = true;   // the next sample starts a fresh walk
+    float phase = 0.0f;     // position within the current period, [0, 1)
+    bool needsReset = true; // the next sample starts a fresh walk
     float value = 0.0f;
-    float increment = 0.0f;   // change of value per sample during the current period
+    float increment = 0.0f; // change of value per sample during the current period
     RandomGenerator* generator = nullptr;
 };

@@ -5,9 +5,9 @@
 #include <new>
 
 #if defined(__SSE2__) || defined(_M_X64)
- #define DRAVIK_DELAY_SSE2 1
- #include <emmintrin.h>
- #include <xmmintrin.h>
+#define DRAVIK_DELAY_SSE2 1
+#include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 SimpleDelay::~SimpleDelay()
@@ -124,7 +124,8 @@ bool SimpleDelay::Cursor::readBlock (const float* seconds, int count, float* rea
 
         // Four neighbours k - 1 to k + 2, one lane each; away from the ring's ends they lie side by side.
         const bool unwrapped = _mm_movemask_epi8 (_mm_or_si128 (_mm_cmpgt_epi32 (one, k),
-                                                                _mm_cmpgt_epi32 (k, lastUnwrapped))) == 0;
+                                                                _mm_cmpgt_epi32 (k, lastUnwrapped)))
+                            == 0;
         __m128 ym1, y0, y1, y2;
 
         if (unwrapped)

@@ -50,12 +50,14 @@ void SimpleLFO::generate (float* rates, float* offsets, float* output, int numSa
 
 void SimpleLFO::generateBlock (float* rates, float* offsets, float* output, int numSamples)
 {
-    generate (rates, offsets, output, numSamples, 1.0f, [this] (float p) { return sineAt (p); },
-              [this] (float p, float offset) { return sineWithOffset (p, offset); });
+    generate (
+        rates, offsets, output, numSamples, 1.0f, [this] (float p) { return sineAt (p); },
+        [this] (float p, float offset) { return sineWithOffset (p, offset); });
 }
 
 void SimpleLFO::generatePulseBlock (float* rates, float* offsets, float* output, int numSamples)
 {
-    generate (rates, offsets, output, numSamples, 4.0f, [this] (float p) { return pulseAt (p); },
-              [this] (float p, float offset) { return pulseWithOffset (p, offset); });
+    generate (
+        rates, offsets, output, numSamples, 4.0f, [this] (float p) { return pulseAt (p); },
+        [this] (float p, float offset) { return pulseWithOffset (p, offset); });
 }

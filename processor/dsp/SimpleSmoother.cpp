@@ -6,48 +6,48 @@
 
 namespace
 {
-    bool sameBits (float a, float b)
+bool sameBits (float a, float b)
+{
+    std::uint32_t x, y;
+    std::memcpy (&x, &a, sizeof x);
+    std::memcpy (&y, &b, sizeof y);
+    return x == y;
+}
+
+void fill (float* output, int numSamples, float value)
+{
+    for (int i = 0; i < numSamples; ++i)
+        output[i] = value;
+}
+
+// A fixed number of ramps, so that their values stay in registers from step to step.
+template <std::size_t lanes>
+void glide (float* values, const float* targets, const float* coefficients, float* const* outputs, int numSamples)
+{
+    float v[lanes], t[lanes], k[lanes];
+    for (std::size_t j = 0; j < lanes; ++j)
     {
-        std::uint32_t x, y;
-        std::memcpy (&x, &a, sizeof x);
-        std::memcpy (&y, &b, sizeof y);
-        return x == y;
+        v[j] = values[j];
+        t[j] = targets[j];
+        k[j] = coefficients[j];
     }
 
-    void fill (float* output, int numSamples, float value)
-    {
-        for (int i = 0; i < numSamples; ++i)
-            output[i] = value;
-    }
-
-    // A fixed number of ramps, so that their values stay in registers from step to step.
-    template <std::size_t lanes>
-    void glide (float* values, const float* targets, const float* coefficients, float* const* outputs, int numSamples)
-    {
-        float v[lanes], t[lanes], k[lanes];
+    for (int i = 0; i < numSamples; ++i)
         for (std::size_t j = 0; j < lanes; ++j)
         {
-            v[j] = values[j];
-            t[j] = targets[j];
-            k[j] = coefficients[j];
+            v[j] = SimpleSmoother::step (v[j], t[j], k[j]);
+            outputs[j][i] = v[j];
         }
 
-        for (int i = 0; i < numSamples; ++i)
-            for (std::size_t j = 0; j < lanes; ++j)
-            {
-                v[j] = SimpleSmoother::step (v[j], t[j], k[j]);
-                outputs[j][i] = v[j];
-            }
+    for (std::size_t j = 0; j < lanes; ++j)
+        values[j] = v[j];
+}
 
-        for (std::size_t j = 0; j < lanes; ++j)
-            values[j] = v[j];
-    }
-
-    // Once a step gives back the same bits, every later step does too: the rest of the block is that value.
-    bool isStuck (const SimpleSmoother& s, float target)
-    {
-        return sameBits (SimpleSmoother::step (s.current, target, s.coefficient), s.current);
-    }
+// Once a step gives back the same bits, every later step does too: the rest of the block is that value.
+bool isStuck (const SimpleSmoother& s, float target)
+{
+    return sameBits (SimpleSmoother::step (s.current, target, s.coefficient), s.current);
+}
 }
 
 void SimpleSmoother::generateBlock (float target, float* output, int numSamples)

@@ -8,45 +8,45 @@
 
 namespace
 {
-    constexpr double twoPi = 6.283185307179586476925286766559;
+constexpr double twoPi = 6.283185307179586476925286766559;
 
-    // The delay time: its centre and its swing per unit of the summed modulation terms, in seconds.
-    constexpr float centreDelay = 0.0151f;
-    constexpr float delaySwing = 0.0075f;
+// The delay time: its centre and its swing per unit of the summed modulation terms, in seconds.
+constexpr float centreDelay = 0.0151f;
+constexpr float delaySwing = 0.0075f;
 
-    // Seconds of scrape delay per unit of the stereo input.
-    constexpr float stereoScrapeDelay = 0.035f;
+// Seconds of scrape delay per unit of the stereo input.
+constexpr float stereoScrapeDelay = 0.035f;
 
-    // Walk rates in Hz, from the block's first speed value.
-    constexpr float scrapeRateBase = 40.0f, scrapeRatePerSpeed = 50.0f;
-    constexpr float wowDriftRate = 0.5f;
-    constexpr float flutterRateDriftPerSpeed = 2.0f, flutterRateDriftBase = 1.0f;
-    constexpr float flutterDepthDriftBase = 0.5f;
+// Walk rates in Hz, from the block's first speed value.
+constexpr float scrapeRateBase = 40.0f, scrapeRatePerSpeed = 50.0f;
+constexpr float wowDriftRate = 0.5f;
+constexpr float flutterRateDriftPerSpeed = 2.0f, flutterRateDriftBase = 1.0f;
+constexpr float flutterDepthDriftBase = 0.5f;
 
-    // The wow oscillators' phase runs 2 units a second per unit of rate, over a 4-unit cycle; the wow rate is
-    // (0.375 x drift + 0.75) x speed.
-    constexpr float wowPhaseScale = 2.0f, wowCycle = 4.0f;
-    constexpr float wowRateSwing = 0.375f, wowRateBase = 0.75f;
+// The wow oscillators' phase runs 2 units a second per unit of rate, over a 4-unit cycle; the wow rate is
+// (0.375 x drift + 0.75) x speed.
+constexpr float wowPhaseScale = 2.0f, wowCycle = 4.0f;
+constexpr float wowRateSwing = 0.375f, wowRateBase = 0.75f;
 
-    // The flutter rate is speed x (1 + 0.5 x drift), its depth 0.8 x flutter x (0.4 x drift + 0.6).
-    constexpr float flutterCycle = 1.0f;
-    constexpr float flutterRateSwing = 0.5f;
-    constexpr float flutterDepth = 0.8f, flutterDepthSwing = 0.4f, flutterDepthBase = 0.6f;
+// The flutter rate is speed x (1 + 0.5 x drift), its depth 0.8 x flutter x (0.4 x drift + 0.6).
+constexpr float flutterCycle = 1.0f;
+constexpr float flutterRateSwing = 0.5f;
+constexpr float flutterDepth = 0.8f, flutterDepthSwing = 0.4f, flutterDepthBase = 0.6f;
 
-    // The terms: wow 2 x smoothed bump x wow, scrape 0.05 x scrape x noise turned to [-1, 1].
-    constexpr float wowDepth = 2.0f;
-    constexpr float scrapeDepth = 0.05f;
+// The terms: wow 2 x smoothed bump x wow, scrape 0.05 x scrape x noise turned to [-1, 1].
+constexpr float wowDepth = 2.0f;
+constexpr float scrapeDepth = 0.05f;
 
-    // The display's modulation signal: 0.4 x the summed terms, with the scrape term counted five times.
-    constexpr float displayScrapeWeight = 5.0f, displayScale = 0.4f;
+// The display's modulation signal: 0.4 x the summed terms, with the scrape term counted five times.
+constexpr float displayScrapeWeight = 5.0f, displayScale = 0.4f;
 
-    inline float bipolar (float unit) { return 2.0f * unit - 1.0f; }
+inline float bipolar (float unit) { return 2.0f * unit - 1.0f; }
 
-    // One-pole low-pass with its corner at rate Hz.
-    inline float wowSmoothingCoefficient (float sampleRate, float rate)
-    {
-        return static_cast<float> (1.0 - std::exp (-twoPi / static_cast<double> (sampleRate / rate)));
-    }
+// One-pole low-pass with its corner at rate Hz.
+inline float wowSmoothingCoefficient (float sampleRate, float rate)
+{
+    return static_cast<float> (1.0 - std::exp (-twoPi / static_cast<double> (sampleRate / rate)));
+}
 }
 
 TapeChorus::TapeChorus()
@@ -85,8 +85,9 @@ void TapeChorus::releaseScratch()
 {
     for (float** b : scratchBuffers())
     {
-        delete[] *b;
-        *b = nullptr;
+        float*& buffer = *b;
+        delete[] buffer;
+        buffer = nullptr;
     }
 }
 

@@ -48,14 +48,14 @@ struct TapeChorus
     // continue its sequence.
     RandomGenerator randomGenerator;
 
-    float* delayTimeBuffer = nullptr;         // seconds
+    float* delayTimeBuffer = nullptr; // seconds
     float* scrapeNoiseBuffer = nullptr;
     float* wowDriftBuffer = nullptr;
     float* wowRateBuffer = nullptr;
     float* wowPulseBuffer = nullptr;
     float* flutterRateDriftBuffer = nullptr;
     float* flutterDepthDriftBuffer = nullptr;
-    float* flutterRateBuffer = nullptr;       // Hz
+    float* flutterRateBuffer = nullptr; // Hz
     float* flutterWaveBuffer = nullptr;
 
     int scratchCapacity = 16384;

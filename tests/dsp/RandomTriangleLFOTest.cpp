@@ -86,8 +86,7 @@ TEST (RandomTriangleLFO, WalksSideBySideDrawAsWalksInTurn)
     const float rates[] { 140.0f, 0.5f, 5.0f, 0.0167f };
     const int sizes[] { 512, 1, 4096, 77, 16384, 0, 333 };
 
-    const auto render = [&] (bool together)
-    {
+    const auto render = [&] (bool together) {
         RandomGenerator generator;
         RandomTriangleLFO walks[4];
         RandomTriangleLFO* pointers[4];

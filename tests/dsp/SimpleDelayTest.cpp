@@ -9,20 +9,24 @@
 
 namespace
 {
-    // A power-of-two rate makes every delay of whole samples exact in float.
-    constexpr float exactRate = 32768.0f;
+// A power-of-two rate makes every delay of whole samples exact in float.
+constexpr float exactRate = 32768.0f;
 
-    std::vector<float> impulse (size_t n)
-    {
-        std::vector<float> v (n, 0.0f);
-        v[0] = 1.0f;
-        return v;
-    }
+std::vector<float> impulse (size_t n)
+{
+    std::vector<float> v (n, 0.0f);
+    v[0] = 1.0f;
+    return v;
+}
 }
 
 TEST (SimpleDelay, RingHoldsTheLongestDelayPlusTwo)
 {
-    struct RingCase { float rate; int maxDelay; };
+    struct RingCase
+    {
+        float rate;
+        int maxDelay;
+    };
     for (auto c : { RingCase { 44100.0f, 2205 }, RingCase { 48000.0f, 2400 }, RingCase { 96000.0f, 4800 } })
     {
         SCOPED_TRACE (c.rate);
@@ -36,7 +40,11 @@ TEST (SimpleDelay, RingHoldsTheLongestDelayPlusTwo)
 
 TEST (SimpleDelay, DelayTimesAreClampedToTheRing)
 {
-    struct ClampCase { float seconds; int samplesBack; };
+    struct ClampCase
+    {
+        float seconds;
+        int samplesBack;
+    };
     const float nan = std::numeric_limits<float>::quiet_NaN();
 
     for (auto c : { ClampCase { 1.0f, 2205 }, ClampCase { -0.01f, 0 }, ClampCase { nan, 0 },
@@ -98,7 +106,9 @@ TEST (SimpleDelay, FeedbackRepeatsAddOneSampleEachTrip)
 
     for (size_t i = 0; i < n; ++i)
     {
-        const float expected = i == 100 ? 1.0f : i == 201 ? g : i == 302 ? g * g : 0.0f;
+        const float expected = i == 100 ? 1.0f : i == 201 ? g
+                                           : i == 302     ? g * g
+                                                          : 0.0f;
         EXPECT_EQ (out[i], expected) << i;
     }
 }
@@ -254,10 +264,13 @@ TEST (SimpleDelay, BlockReadsRefuseToReadTheBlocksOwnSamples)
     float reads[32];
 
     // The newest neighbour read lies the delay rounded up, less 2, samples back; the block writes 0 to count - 1.
-    struct ReachCase { float samplesBack; int count; bool readAhead; };
-    const ReachCase cases[] { { 0.0f, 1, false },   { 2.0f, 1, false },    { 3.0f, 1, true },
-                              { 34.0f, 32, true },  { 33.5f, 32, true },   { 33.0f, 32, false },
-                              { 30.0f, 32, false }, { 2000.0f, 32, true } };
+    struct ReachCase
+    {
+        float samplesBack;
+        int count;
+        bool readAhead;
+    };
+    const ReachCase cases[] { { 0.0f, 1, false }, { 2.0f, 1, false }, { 3.0f, 1, true }, { 34.0f, 32, true }, { 33.5f, 32, true }, { 33.0f, 32, false }, { 30.0f, 32, false }, { 2000.0f, 32, true } };
 
     for (auto c : cases)
     {

@@ -8,7 +8,7 @@
 
 namespace
 {
-    constexpr float sampleRate = 48000.0f;
+constexpr float sampleRate = 48000.0f;
 }
 
 TEST (SimpleLFO, RestartBeginsAtTableStart)
@@ -71,20 +71,23 @@ TEST (SimpleLFO, InterpolatesBetweenTableEntries)
 
 namespace
 {
-    struct PulseWindow { int first = -1, last = -1, count = 0; };
+struct PulseWindow
+{
+    int first = -1, last = -1, count = 0;
+};
 
-    PulseWindow nonZeroWindow (const std::vector<float>& out, size_t from, size_t to)
-    {
-        PulseWindow w;
-        for (size_t i = from; i < to; ++i)
-            if (out[i] != 0.0f)
-            {
-                if (w.first < 0) w.first = static_cast<int> (i);
-                w.last = static_cast<int> (i);
-                ++w.count;
-            }
-        return w;
-    }
+PulseWindow nonZeroWindow (const std::vector<float>& out, size_t from, size_t to)
+{
+    PulseWindow w;
+    for (size_t i = from; i < to; ++i)
+        if (out[i] != 0.0f)
+        {
+            if (w.first < 0) w.first = static_cast<int> (i);
+            w.last = static_cast<int> (i);
+            ++w.count;
+        }
+    return w;
+}
 }
 
 // At 30 RPM with the wow drift at 2/3 the engine's wow rate is 1, so the bump comes every 2 s and lasts 0.25 s.
@@ -159,9 +162,13 @@ TEST (SimpleLFO, RestartRequestWaitsThroughAnEmptyBlock)
 // and the plain arithmetic, give the same bits.
 TEST (SimpleLFO, RestartInsideABlockGivesTheBitsOfTheBlockSplitThere)
 {
-    struct Case { bool pulse; bool withOffsets; int restartAt; };
-    const Case cases[] { { false, false, 1 },  { false, true, 37 }, { false, false, 99 },
-                         { true, false, 1 },   { true, true, 37 },  { true, true, 99 } };
+    struct Case
+    {
+        bool pulse;
+        bool withOffsets;
+        int restartAt;
+    };
+    const Case cases[] { { false, false, 1 }, { false, true, 37 }, { false, false, 99 }, { true, false, 1 }, { true, true, 37 }, { true, true, 99 } };
     constexpr int n = 100;
 
     std::vector<float> rates (n), offsets (n);
@@ -176,8 +183,7 @@ TEST (SimpleLFO, RestartInsideABlockGivesTheBitsOfTheBlockSplitThere)
         SCOPED_TRACE (testing::Message() << (c.pulse ? "pulse" : "sine") << (c.withOffsets ? " with offsets" : "")
                                          << " restarting at " << c.restartAt);
         auto* off = c.withOffsets ? offsets.data() : nullptr;
-        const auto generate = [&] (SimpleLFO& lfo, int start, float* out, int count)
-        {
+        const auto generate = [&] (SimpleLFO& lfo, int start, float* out, int count) {
             if (c.pulse)
                 lfo.generatePulseBlock (rates.data() + start, off != nullptr ? off + start : nullptr, out, count);
             else

@@ -9,42 +9,42 @@
 
 namespace
 {
-    // One block of the six parameter buffers the processor hands over, at fixed values.
-    struct Controls
+// One block of the six parameter buffers the processor hands over, at fixed values.
+struct Controls
+{
+    Controls (int n, float speedValue, float wowValue, float flutterValue, float scrapeValue, float feedbackValue,
+              float stereoValue)
+        : speed (static_cast<size_t> (n), speedValue), wow (static_cast<size_t> (n), wowValue),
+          flutter (static_cast<size_t> (n), flutterValue), scrape (static_cast<size_t> (n), scrapeValue),
+          feedback (static_cast<size_t> (n), feedbackValue), stereo (static_cast<size_t> (n), stereoValue)
     {
-        Controls (int n, float speedValue, float wowValue, float flutterValue, float scrapeValue, float feedbackValue,
-                  float stereoValue)
-            : speed (static_cast<size_t> (n), speedValue), wow (static_cast<size_t> (n), wowValue),
-              flutter (static_cast<size_t> (n), flutterValue), scrape (static_cast<size_t> (n), scrapeValue),
-              feedback (static_cast<size_t> (n), feedbackValue), stereo (static_cast<size_t> (n), stereoValue)
-        {
-        }
-
-        std::vector<float> speed, wow, flutter, scrape, feedback, stereo;
-    };
-
-    struct Signals
-    {
-        explicit Signals (int n)
-            : inL (static_cast<size_t> (n)), inR (static_cast<size_t> (n)), outL (static_cast<size_t> (n), 9.0f),
-              outR (static_cast<size_t> (n), 9.0f), modulation (static_cast<size_t> (n), 9.0f)
-        {
-            for (size_t i = 0; i < inL.size(); ++i)
-            {
-                inL[i] = std::sin (0.03f * static_cast<float> (i));
-                inR[i] = inL[i];
-            }
-        }
-
-        std::vector<float> inL, inR, outL, outR, modulation;
-    };
-
-    void run (TapeChorus& chorus, Signals& s, Controls& c, bool stereo, int n)
-    {
-        chorus.processBlock (s.inL.data(), stereo ? s.inR.data() : nullptr, c.speed.data(), c.wow.data(),
-                             c.flutter.data(), c.scrape.data(), c.feedback.data(), c.stereo.data(), s.outL.data(),
-                             stereo ? s.outR.data() : nullptr, s.modulation.data(), n);
     }
+
+    std::vector<float> speed, wow, flutter, scrape, feedback, stereo;
+};
+
+struct Signals
+{
+    explicit Signals (int n)
+        : inL (static_cast<size_t> (n)), inR (static_cast<size_t> (n)), outL (static_cast<size_t> (n), 9.0f),
+          outR (static_cast<size_t> (n), 9.0f), modulation (static_cast<size_t> (n), 9.0f)
+    {
+        for (size_t i = 0; i < inL.size(); ++i)
+        {
+            inL[i] = std::sin (0.03f * static_cast<float> (i));
+            inR[i] = inL[i];
+        }
+    }
+
+    std::vector<float> inL, inR, outL, outR, modulation;
+};
+
+void run (TapeChorus& chorus, Signals& s, Controls& c, bool stereo, int n)
+{
+    chorus.processBlock (s.inL.data(), stereo ? s.inR.data() : nullptr, c.speed.data(), c.wow.data(),
+                         c.flutter.data(), c.scrape.data(), c.feedback.data(), c.stereo.data(), s.outL.data(),
+                         stereo ? s.outR.data() : nullptr, s.modulation.data(), n);
+}
 }
 
 TEST (TapeChorus, WithoutModulationTheDelayIs15Point1Ms)
@@ -227,8 +227,7 @@ TEST (TapeChorus, WalksDrawFromTheEnginesOwnGeneratorWhichRestartsContinue)
     Signals s (1);
     Controls c (1, 1.0f, 0.5f, 0.5f, 0.5f, 0.2f, 0.05f);
 
-    const auto expectStartsFromTheNextDraws = [&] (float sampleRate)
-    {
+    const auto expectStartsFromTheNextDraws = [&] (float sampleRate) {
         const float scrapeStart = sequence.draw(), scrapeTarget = sequence.draw();
         const float wowStart = sequence.draw(), wowTarget = sequence.draw();
         for (int i = 0; i < 4; ++i)

@@ -81,17 +81,17 @@ struct ShapeCase
 TEST (ShapeButton, DrawsEachIconWhereItBelongs)
 {
     const ShapeCase cases[] {
-        { 0, 20, 20, { 6, 9 }, { 13, 13 } },   // corner mark top left: M(7, 12) L(7, 7) L(12, 7)
+        { 0, 20, 20, { 6, 9 }, { 13, 13 } }, // corner mark top left: M(7, 12) L(7, 7) L(12, 7)
         { 0, 20, 20, { 10, 6 }, { 13, 7 } },
-        { 1, 20, 20, { 10, 12 }, { 7, 7 } },   // bottom right: M(8, 13) L(13, 13) L(13, 8)
+        { 1, 20, 20, { 10, 12 }, { 7, 7 } }, // bottom right: M(8, 13) L(13, 13) L(13, 8)
         { 1, 20, 20, { 12, 10 }, { 13, 5 } },
-        { 2, 20, 20, { 9, 8 }, { 11, 9 } },    // chevron left
-        { 3, 20, 20, { 10, 8 }, { 8, 9 } },    // chevron right
-        { 4, 20, 20, { 7, 7 }, { 13, 9 } },    // plus
+        { 2, 20, 20, { 9, 8 }, { 11, 9 } }, // chevron left
+        { 3, 20, 20, { 10, 8 }, { 8, 9 } }, // chevron right
+        { 4, 20, 20, { 7, 7 }, { 13, 9 } }, // plus
         { 4, 20, 20, { 4, 9 }, { 10, 7 } },
-        { 5, 20, 20, { 4, 10 }, { 10, 10 } },  // box
+        { 5, 20, 20, { 4, 10 }, { 10, 10 } }, // box
         { 5, 20, 20, { 10, 5 }, { 10, 8 } },
-        { 0, 40, 30, { 30, 6 }, { 6, 24 } },   // the corner marks follow the button's size
+        { 0, 40, 30, { 30, 6 }, { 6, 24 } }, // the corner marks follow the button's size
         { 0, 40, 30, { 6, 20 }, { 33, 6 } },
         { 1, 40, 30, { 30, 22 }, { 33, 6 } },
         { 1, 40, 30, { 32, 10 }, { 6, 22 } },
@@ -114,7 +114,11 @@ TEST (ShapeButton, DrawsEachIconWhereItBelongs)
 
 TEST (ShapeButton, SmallIconsAreCentredAndThePlusSitsTwoPixelsLeft)
 {
-    struct Centre { int shape; float x, y; };
+    struct Centre
+    {
+        int shape;
+        float x, y;
+    };
     // the chevrons are centred only vertically
     const Centre cases[] { { 2, -1.0f, 10.0f }, { 3, -1.0f, 10.0f }, { 4, 8.0f, 10.0f }, { 5, 10.0f, 10.0f } };
 

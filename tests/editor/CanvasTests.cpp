@@ -81,7 +81,11 @@ TEST (Canvas, PlusAndMinusOneAndAQuarterTouchTheBottomAndTopEdges)
 // A single raised value at index 128 shows where the horizontal step puts it: x = 128 (w / 256 + 1 / 64) - 2.
 TEST (Canvas, StepAndScaleFollowTheSize)
 {
-    struct SizeCase { int width, height; float spikeX, middleY; };
+    struct SizeCase
+    {
+        int width, height;
+        float spikeX, middleY;
+    };
     const SizeCase cases[] { { 392, 160, 196.0f, 80.0f }, { 200, 100, 100.0f, 50.0f }, { 512, 60, 256.0f, 30.0f } };
 
     for (auto& c : cases)

@@ -25,7 +25,13 @@ protected:
     }
 };
 
-struct PixelCase { const char* what; int x; int y; juce::Colour colour; };
+struct PixelCase
+{
+    const char* what;
+    int x;
+    int y;
+    juce::Colour colour;
+};
 
 TEST_F (EditorWindowTest, OpensAt392By393AndShowsThePaletteAtItsLayoutPoints)
 {

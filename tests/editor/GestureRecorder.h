@@ -8,7 +8,12 @@
 class GestureRecorder : public juce::AudioProcessorListener
 {
 public:
-    enum class Kind { begin, change, end };
+    enum class Kind
+    {
+        begin,
+        change,
+        end
+    };
 
     struct Event
     {
@@ -38,7 +43,8 @@ public:
     {
         std::string s;
         for (auto& e : events)
-            s += e.kind == Kind::begin ? 'b' : e.kind == Kind::change ? 'c' : 'e';
+            s += e.kind == Kind::begin ? 'b' : e.kind == Kind::change ? 'c'
+                                                                      : 'e';
         return s;
     }
 

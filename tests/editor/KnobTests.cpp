@@ -3,10 +3,10 @@
 #include "editor/controls/Marrowick_Knob.h"
 #include "params/Marrowick_ParameterIDs.h"
 #include "processor/PluginProcessor.h"
+#include "tests/MessageLoop.h"
 #include "tests/editor/GestureRecorder.h"
 #include "tests/editor/MouseDriver.h"
 #include "tests/editor/Snapshot.h"
-#include "tests/MessageLoop.h"
 
 #include <thread>
 

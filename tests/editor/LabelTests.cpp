@@ -5,8 +5,8 @@
 #include "editor/look/Marrowick_Fonts.h"
 #include "params/Marrowick_ParameterIDs.h"
 #include "processor/PluginProcessor.h"
-#include "tests/editor/MouseDriver.h"
 #include "tests/MessageLoop.h"
+#include "tests/editor/MouseDriver.h"
 
 #include <thread>
 

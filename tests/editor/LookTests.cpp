@@ -9,11 +9,21 @@ namespace Fonts = marrowick::Fonts;
 TEST (Palette, HoldsItsFifteenColours)
 {
     const std::pair<const juce::Colour*, juce::uint32> cases[] {
-        { &Colours::background, 0xff2a2a2a }, { &Colours::white, 0xffdcdcdc },     { &Colours::grey, 0xff808080 },
-        { &Colours::dark, 0xff101010 },       { &Colours::black, 0xff000000 },     { &Colours::red, 0xffe65758 },
-        { &Colours::darkRed, 0x20e65758 },    { &Colours::orange, 0xfff4824b },    { &Colours::darkOrange, 0x20f4824b },
-        { &Colours::yellow, 0xffd9e360 },     { &Colours::darkYellow, 0x20d9e360 }, { &Colours::green, 0xff7fee48 },
-        { &Colours::darkGreen, 0x207fee48 },  { &Colours::blue, 0xff52b4eb },      { &Colours::darkBlue, 0x2052b4eb },
+        { &Colours::background, 0xff2a2a2a },
+        { &Colours::white, 0xffdcdcdc },
+        { &Colours::grey, 0xff808080 },
+        { &Colours::dark, 0xff101010 },
+        { &Colours::black, 0xff000000 },
+        { &Colours::red, 0xffe65758 },
+        { &Colours::darkRed, 0x20e65758 },
+        { &Colours::orange, 0xfff4824b },
+        { &Colours::darkOrange, 0x20f4824b },
+        { &Colours::yellow, 0xffd9e360 },
+        { &Colours::darkYellow, 0x20d9e360 },
+        { &Colours::green, 0xff7fee48 },
+        { &Colours::darkGreen, 0x207fee48 },
+        { &Colours::blue, 0xff52b4eb },
+        { &Colours::darkBlue, 0x2052b4eb },
     };
 
     for (auto& [colour, argb] : cases)
@@ -23,8 +33,10 @@ TEST (Palette, HoldsItsFifteenColours)
 TEST (Palette, DarkColoursAreTheirNamesakesAtAlpha0x20)
 {
     const std::pair<const juce::Colour*, const juce::Colour*> cases[] {
-        { &Colours::darkRed, &Colours::red },       { &Colours::darkOrange, &Colours::orange },
-        { &Colours::darkYellow, &Colours::yellow }, { &Colours::darkGreen, &Colours::green },
+        { &Colours::darkRed, &Colours::red },
+        { &Colours::darkOrange, &Colours::orange },
+        { &Colours::darkYellow, &Colours::yellow },
+        { &Colours::darkGreen, &Colours::green },
         { &Colours::darkBlue, &Colours::blue },
     };
 
@@ -50,8 +62,12 @@ TEST_F (FontsTest, AllComeFromTheEmbeddedTypefaceAtTheirPointHeights)
     EXPECT_EQ (Fonts::base().getHorizontalScale(), 1.0f);
 
     const std::pair<juce::Font, float> cases[] {
-        { Fonts::bigger(), 12.0f }, { Fonts::label(), 10.0f }, { Fonts::toggle(), 13.0f },
-        { Fonts::title(), 13.0f },  { Fonts::time(), 14.0f },  { Fonts::group(), 16.0f },
+        { Fonts::bigger(), 12.0f },
+        { Fonts::label(), 10.0f },
+        { Fonts::toggle(), 13.0f },
+        { Fonts::title(), 13.0f },
+        { Fonts::time(), 14.0f },
+        { Fonts::group(), 16.0f },
     };
 
     for (auto& [font, points] : cases)

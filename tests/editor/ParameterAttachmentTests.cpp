@@ -5,9 +5,9 @@
 #include "editor/controls/Marrowick_ParameterAttachment.h"
 #include "params/Marrowick_ParameterIDs.h"
 #include "processor/PluginProcessor.h"
+#include "tests/MessageLoop.h"
 #include "tests/editor/GestureRecorder.h"
 #include "tests/editor/MouseDriver.h"
-#include "tests/MessageLoop.h"
 #include "tests/editor/Snapshot.h"
 
 #include <thread>

@@ -19,7 +19,13 @@
 
 namespace
 {
-struct SizeCase { float zoom; float limited; int width; int height; };
+struct SizeCase
+{
+    float zoom;
+    float limited;
+    int width;
+    int height;
+};
 
 TEST (EditorInfo, SetScale_LimitsTheZoomAndTruncatesTheSize)
 {
@@ -27,11 +33,21 @@ TEST (EditorInfo, SetScale_LimitsTheZoomAndTruncatesTheSize)
     const auto infinity = std::numeric_limits<float>::infinity();
 
     const SizeCase cases[] {
-        { 0.8f, 0.8f, 313, 314 }, { 1.0f, 1.0f, 392, 393 }, { 1.2f, 1.2f, 470, 471 }, { 1.4f, 1.4f, 548, 550 },
-        { 1.6f, 1.6f, 627, 628 }, { 1.8f, 1.8f, 705, 707 }, { 2.0f, 2.0f, 784, 786 },
-        { 1.3f, 1.3f, 509, 510 }, { 0.99999982f, 0.99999982f, 391, 392 },
-        { 0.1f, 0.8f, 313, 314 }, { 5.0f, 2.0f, 784, 786 }, { 2.0000002f, 2.0f, 784, 786 },
-        { nan, 0.8f, 313, 314 }, { -infinity, 0.8f, 313, 314 }, { infinity, 2.0f, 784, 786 },
+        { 0.8f, 0.8f, 313, 314 },
+        { 1.0f, 1.0f, 392, 393 },
+        { 1.2f, 1.2f, 470, 471 },
+        { 1.4f, 1.4f, 548, 550 },
+        { 1.6f, 1.6f, 627, 628 },
+        { 1.8f, 1.8f, 705, 707 },
+        { 2.0f, 2.0f, 784, 786 },
+        { 1.3f, 1.3f, 509, 510 },
+        { 0.99999982f, 0.99999982f, 391, 392 },
+        { 0.1f, 0.8f, 313, 314 },
+        { 5.0f, 2.0f, 784, 786 },
+        { 2.0000002f, 2.0f, 784, 786 },
+        { nan, 0.8f, 313, 314 },
+        { -infinity, 0.8f, 313, 314 },
+        { infinity, 2.0f, 784, 786 },
     };
 
     for (auto& c : cases)
@@ -100,7 +116,12 @@ protected:
     MarrowickTemplateAudioProcessor processor;
 };
 
-struct StoredZoomCase { const char* stored; int width; int height; };
+struct StoredZoomCase
+{
+    const char* stored;
+    int width;
+    int height;
+};
 
 TEST_F (PluginEditorTest, Window_OpensAtTheStoredZoomLimitedToItsRange)
 {
@@ -159,7 +180,13 @@ TEST_F (PluginEditorTest, Window_DrawsTheInnerEditorScaledByTheZoom)
     EXPECT_EQ (editor->getLocalArea (&inner, inner.getLocalBounds()), juce::Rectangle<int> (0, 0, 784, 786));
 }
 
-struct PixelCase { const char* what; int x; int y; juce::Colour colour; };
+struct PixelCase
+{
+    const char* what;
+    int x;
+    int y;
+    juce::Colour colour;
+};
 
 TEST_F (PluginEditorTest, Window_PaintsThePaletteAtLayoutPointsAtEveryZoom)
 {
@@ -188,11 +215,23 @@ TEST_F (PluginEditorTest, Window_PaintsThePaletteAtLayoutPointsAtEveryZoom)
 
 TEST_F (PluginEditorTest, ZoomButtons_StepTheWindowAndStoreTheZoomOnEveryClick)
 {
-    struct Step { bool zoomIn; int width; int height; };
+    struct Step
+    {
+        bool zoomIn;
+        int width;
+        int height;
+    };
     const Step steps[] {
-        { true, 470, 471 }, { true, 548, 550 }, { true, 627, 628 }, { true, 705, 707 }, { true, 784, 786 },
+        { true, 470, 471 },
+        { true, 548, 550 },
+        { true, 627, 628 },
+        { true, 705, 707 },
+        { true, 784, 786 },
         { true, 784, 786 }, // at the limit
-        { false, 705, 707 }, { false, 627, 628 }, { false, 548, 550 }, { false, 470, 471 },
+        { false, 705, 707 },
+        { false, 627, 628 },
+        { false, 548, 550 },
+        { false, 470, 471 },
         { false, 391, 392 }, // 2.0 minus five single-precision steps is 0.99999982
     };
 
@@ -256,19 +295,31 @@ TEST_F (PluginEditorTest, Closing_WithADialogOpenAndAChangeMessagePendingCrashes
     EXPECT_EQ (reopened->getBounds(), juce::Rectangle<int> (0, 0, 392, 393));
 }
 
-enum class Kind { NameButton, ShapeButton, Label, Canvas, Knob, ValueLabel };
+enum class Kind
+{
+    NameButton,
+    ShapeButton,
+    Label,
+    Canvas,
+    Knob,
+    ValueLabel
+};
 
-struct ChildCase { Kind kind; int x, y, w, h; };
+struct ChildCase
+{
+    Kind kind;
+    int x, y, w, h;
+};
 
 bool isKind (juce::Component* c, Kind kind)
 {
     switch (kind)
     {
-        case Kind::NameButton:  return dynamic_cast<marrowick::Marrowick_TextButton*> (c) != nullptr;
+        case Kind::NameButton: return dynamic_cast<marrowick::Marrowick_TextButton*> (c) != nullptr;
         case Kind::ShapeButton: return dynamic_cast<marrowick::Marrowick_ShapeButton*> (c) != nullptr;
-        case Kind::Canvas:      return dynamic_cast<marrowick::Marrowick_Canvas*> (c) != nullptr;
-        case Kind::Knob:        return dynamic_cast<marrowick::Marrowick_Knob*> (c) != nullptr;
-        case Kind::ValueLabel:  return dynamic_cast<marrowick::Marrowick_Label*> (c) != nullptr;
+        case Kind::Canvas: return dynamic_cast<marrowick::Marrowick_Canvas*> (c) != nullptr;
+        case Kind::Knob: return dynamic_cast<marrowick::Marrowick_Knob*> (c) != nullptr;
+        case Kind::ValueLabel: return dynamic_cast<marrowick::Marrowick_Label*> (c) != nullptr;
         case Kind::Label:
             return dynamic_cast<juce::Label*> (c) != nullptr && dynamic_cast<marrowick::Marrowick_Label*> (c) == nullptr;
     }
@@ -279,15 +330,18 @@ bool isKind (juce::Component* c, Kind kind)
 TEST_F (PluginEditorTest, InnerEditor_AddsEveryChildInOrderAtItsBounds)
 {
     std::vector<ChildCase> cases {
-        { Kind::NameButton, 150, 15, 92, 20 },  { Kind::ShapeButton, 281, 16, 20, 20 },
-        { Kind::ShapeButton, 306, 16, 20, 20 }, { Kind::ShapeButton, 331, 16, 20, 20 },
-        { Kind::ShapeButton, 358, 16, 20, 20 }, { Kind::ShapeButton, 0, 0, 20, 20 },
-        { Kind::ShapeButton, 372, 373, 20, 20 }, { Kind::Label, 15, 15, 150, 20 },
+        { Kind::NameButton, 150, 15, 92, 20 },
+        { Kind::ShapeButton, 281, 16, 20, 20 },
+        { Kind::ShapeButton, 306, 16, 20, 20 },
+        { Kind::ShapeButton, 331, 16, 20, 20 },
+        { Kind::ShapeButton, 358, 16, 20, 20 },
+        { Kind::ShapeButton, 0, 0, 20, 20 },
+        { Kind::ShapeButton, 372, 373, 20, 20 },
+        { Kind::Label, 15, 15, 150, 20 },
         { Kind::Canvas, 0, 30, 392, 160 },
     };
 
-    const juce::Point<int> knobs[] { { 31, 184 }, { 119, 184 }, { 207, 184 }, { 295, 184 },
-                                     { 31, 278 }, { 119, 278 }, { 207, 278 }, { 295, 278 } };
+    const juce::Point<int> knobs[] { { 31, 184 }, { 119, 184 }, { 207, 184 }, { 295, 184 }, { 31, 278 }, { 119, 278 }, { 207, 278 }, { 295, 278 } };
 
     for (auto knob : knobs)
     {
@@ -339,11 +393,13 @@ TEST_F (PluginEditorTest, InnerEditor_GivesEachChildItsColoursFontAndText)
     EXPECT_EQ (title->findColour (juce::Label::textColourId), Colours::grey);
     EXPECT_EQ (colourOf (8, Marrowick_Canvas::canvasLineColourId), Colours::blue);
 
-    struct Row { const char* name; juce::Colour colour; bool centreMark; };
-    const Row rows[] { { "Speed", Colours::blue, false },    { "Wow", Colours::blue, true },
-                       { "Flutter", Colours::blue, false },  { "Scrape", Colours::blue, false },
-                       { "Feedback", Colours::blue, false }, { "Stereo", Colours::blue, false },
-                       { "Crosstalk", Colours::red, false }, { "Mix", Colours::red, false } };
+    struct Row
+    {
+        const char* name;
+        juce::Colour colour;
+        bool centreMark;
+    };
+    const Row rows[] { { "Speed", Colours::blue, false }, { "Wow", Colours::blue, true }, { "Flutter", Colours::blue, false }, { "Scrape", Colours::blue, false }, { "Feedback", Colours::blue, false }, { "Stereo", Colours::blue, false }, { "Crosstalk", Colours::red, false }, { "Mix", Colours::red, false } };
 
     for (int i = 0; i < 8; ++i)
     {

@@ -10,7 +10,12 @@
 
 namespace
 {
-struct SwapCase { const char* path; juce::juce_wchar separator; const char* expected; };
+struct SwapCase
+{
+    const char* path;
+    juce::juce_wchar separator;
+    const char* expected;
+};
 
 TEST (PresetController, MoveFromFactoryToUser_SwapsOnlyWholeFactoryFolders)
 {
@@ -40,7 +45,11 @@ TEST (PresetController, MoveFromFactoryToUser_SwapsOnlyWholeFactoryFolders)
     }
 }
 
-struct ExtensionCase { const char* chosen; const char* saved; };
+struct ExtensionCase
+{
+    const char* chosen;
+    const char* saved;
+};
 
 TEST (PresetController, WithPresetExtension_CompletesANameTypedWithoutIt)
 {
@@ -97,8 +106,7 @@ struct OpenDialog
 
     void press (const juce::String& buttonText)
     {
-        auto* button = dynamic_cast<juce::Button*> (findChild (*box, [&] (auto& c)
-        {
+        auto* button = dynamic_cast<juce::Button*> (findChild (*box, [&] (auto& c) {
             auto* b = dynamic_cast<juce::TextButton*> (&c);
             return b != nullptr && b->getButtonText() == buttonText;
         }));
@@ -175,7 +183,10 @@ protected:
         return true;
     }
 
-    bool waitForName (const juce::String& name) { return pumpUntil ([&] { return showsName (name); }); }
+    bool waitForName (const juce::String& name)
+    {
+        return pumpUntil ([&] { return showsName (name); });
+    }
 
     static bool waitForNoDialog()
     {
@@ -189,12 +200,18 @@ protected:
 };
 
 // Indices of the bar's buttons among the parent's children.
-enum { nameButton, previousButton, nextButton, loadButton, saveButton };
+enum
+{
+    nameButton,
+    previousButton,
+    nextButton,
+    loadButton,
+    saveButton
+};
 
 TEST_F (PresetBarTest, Buttons_ArePlacedFirstOnTheParentAndTheNameStartsAtTheStoresPreset)
 {
-    const juce::Rectangle<int> bounds[] { { 150, 15, 92, 20 }, { 281, 16, 20, 20 }, { 306, 16, 20, 20 },
-                                          { 331, 16, 20, 20 }, { 358, 16, 20, 20 } };
+    const juce::Rectangle<int> bounds[] { { 150, 15, 92, 20 }, { 281, 16, 20, 20 }, { 306, 16, 20, 20 }, { 331, 16, 20, 20 }, { 358, 16, 20, 20 } };
 
     ASSERT_EQ (parent.getNumChildComponents(), 5);
     for (int i = 0; i < 5; ++i)
@@ -246,7 +263,12 @@ TEST_F (PresetBarTest, LoadButton_OpensAtTheMissingProductFolderAndLoadsTheChose
     EXPECT_TRUE (waitForName ("A"));
 }
 
-struct SaveCase { const char* what; juce::String current; juce::String proposed; };
+struct SaveCase
+{
+    const char* what;
+    juce::String current;
+    juce::String proposed;
+};
 
 TEST_F (PresetBarTest, SaveButton_ProposesTheUserFolderBesideTheFactoryFolder)
 {
@@ -304,8 +326,7 @@ TEST_F (PresetBarTest, SaveDialog_IntoAMissingFolderWarnsAndKeepsTheName)
 {
     static juce::StringArray messages;
     const auto shownBefore = marrowick::PresetManager::warningBox;
-    marrowick::PresetManager::warningBox = [] (const juce::String&, const juce::String& message)
-    {
+    marrowick::PresetManager::warningBox = [] (const juce::String&, const juce::String& message) {
         messages.add (message);
     };
 
@@ -422,8 +443,9 @@ protected:
         auto opener = folder.getChildFile ("bin/xdg-open");
         ASSERT_TRUE (opener.getParentDirectory().createDirectory());
         ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; done >> '"
-                                             + log.getFullPathName() + "'\necho end >> '" + log.getFullPathName()
-                                             + "'\n", false, false, "\n"));
+                                                 + log.getFullPathName() + "'\necho end >> '" + log.getFullPathName()
+                                                 + "'\n",
+                                             false, false, "\n"));
         ASSERT_TRUE (opener.setExecutePermission (true));
 
         savedPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
@@ -456,7 +478,13 @@ protected:
     juce::File savedWorkingDirectory;
 };
 
-struct ModifierCase { const char* what; int keys; bool rightButton; const char* opens; };
+struct ModifierCase
+{
+    const char* what;
+    int keys;
+    bool rightButton;
+    const char* opens;
+};
 
 TEST_F (RevealTest, NameButton_ModifiersChooseRevealOrWhereTheLoadDialogOpens)
 {
@@ -511,7 +539,7 @@ TEST_F (RevealTest, NameButton_ModifiersChooseRevealOrWhereTheLoadDialogOpens)
         ASSERT_TRUE (dialog);
         EXPECT_EQ (dialog.box->getName(), "Load Preset");
         EXPECT_EQ (dialog.proposed(), juce::String (c.opens) == "current" ? current
-                                                                           : juce::File (marrowick::kProductPresetPath));
+                                                                          : juce::File (marrowick::kProductPresetPath));
         dialog.cancel();
         EXPECT_TRUE (waitForNoDialog());
         EXPECT_FALSE (log.exists());

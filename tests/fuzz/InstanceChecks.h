@@ -48,8 +48,7 @@ inline juce::String findFaultInInstance (MarrowickTemplateAudioProcessor& proces
 // attributes of a parsed element and reads the first, while writing the tree keeps the last.)
 inline juce::String findFaultInStateRoundTrip (MarrowickTemplateAudioProcessor& processor)
 {
-    auto copyOf = [] (MarrowickTemplateAudioProcessor& source)
-    {
+    auto copyOf = [] (MarrowickTemplateAudioProcessor& source) {
         juce::MemoryBlock state;
         source.getStateInformation (state);
         auto copy = std::make_unique<MarrowickTemplateAudioProcessor>();

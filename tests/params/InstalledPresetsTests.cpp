@@ -12,7 +12,10 @@ using namespace marrowick;
 
 namespace
 {
-struct Warning { juce::String title, message; };
+struct Warning
+{
+    juce::String title, message;
+};
 std::vector<Warning> warnings;
 
 void recordWarning (const juce::String& title, const juce::String& message)

@@ -9,7 +9,12 @@ using namespace marrowick;
 
 namespace
 {
-struct FormatCase { ParameterUnit unit; float value; const char* text; };
+struct FormatCase
+{
+    ParameterUnit unit;
+    float value;
+    const char* text;
+};
 
 juce::String format (ParameterUnit unit, float value, int maximumLength = 100)
 {
@@ -72,11 +77,11 @@ TEST (ParameterFormatters, WriteTheTextOfEachUnit)
     for (auto& c : cases)
     {
         SCOPED_TRACE (juce::String ((int) c.unit) + " " + juce::String (c.value, 4));
-        EXPECT_EQ (formatters[(int) c.unit] (c.value, 100), c.text);
+        EXPECT_EQ (formatters[(int) c.unit](c.value, 100), c.text);
 
         // The formatters ignore the maximum length.
-        EXPECT_EQ (formatters[(int) c.unit] (c.value, 0), c.text);
-        EXPECT_EQ (formatters[(int) c.unit] (c.value, 1), c.text);
+        EXPECT_EQ (formatters[(int) c.unit](c.value, 0), c.text);
+        EXPECT_EQ (formatters[(int) c.unit](c.value, 1), c.text);
     }
 }
 
@@ -94,12 +99,14 @@ TEST (ParameterFactory, UnitOutsideTheEnumerationFormatsAsPlainInteger)
     EXPECT_EQ (format ((ParameterUnit) -1, -3.7f), "-3");
 }
 
-struct MapCase { float start, end, input, expected; };
+struct MapCase
+{
+    float start, end, input, expected;
+};
 
 TEST (ParameterMappings, LimitAndMap)
 {
-    const MapCase linearMap[] { { 0, 100, 1.5f, 100 }, { 0, 100, -0.5f, 0 }, { -100, 100, 0.5f, 0 },
-                                { -100, 100, 0.75f, 50 }, { 0, 50, 0.4f, 20 } };
+    const MapCase linearMap[] { { 0, 100, 1.5f, 100 }, { 0, 100, -0.5f, 0 }, { -100, 100, 0.5f, 0 }, { -100, 100, 0.75f, 50 }, { 0, 50, 0.4f, 20 } };
     for (auto& c : linearMap)
         EXPECT_EQ (marrowickLinearMapFunction (c.start, c.end, c.input), c.expected) << c.input;
 
@@ -108,7 +115,8 @@ TEST (ParameterMappings, LimitAndMap)
     {
         EXPECT_EQ (marrowickLinearUnMapFunction (c.start, c.end, c.input), c.expected) << c.input;
         EXPECT_EQ (marrowickQuadraticUnMapFunction (c.start, c.end, c.input),
-                   std::sqrt (c.expected)) << c.input;
+                   std::sqrt (c.expected))
+            << c.input;
     }
 
     const MapCase quadraticMap[] { { 10, 60, 0, 10 }, { 10, 60, 1, 60 }, { 10, 60, 0.5f, 22.5f }, { 10, 60, 2, 60 } };
@@ -158,7 +166,13 @@ TEST (ParameterFactory, MakesAContinuousParameterAtItsDefault)
     EXPECT_EQ (wow->getCurrentValueAsText(), "+ 50.0 %");
 }
 
-struct TypedCase { ParameterUnit unit; float start, end; const char* typed; const char* shown; };
+struct TypedCase
+{
+    ParameterUnit unit;
+    float start, end;
+    const char* typed;
+    const char* shown;
+};
 
 TEST (ParameterFactory, ReadsTheShownTextsAndWhatPeopleType)
 {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #if JUCE_LINUX || JUCE_MAC
- #include <sys/resource.h>
+#include <sys/resource.h>
 #endif
 
 using namespace marrowick;
@@ -25,7 +25,10 @@ const juce::String* const parameterIDs[] { &kParameter_Speed, &kParameter_Wow, &
                                            &kParameter_Scrape, &kParameter_Stereo, &kParameter_Feedback,
                                            &kParameter_Crosstalk, &kParameter_Mix };
 
-struct Warning { juce::String title, message; };
+struct Warning
+{
+    juce::String title, message;
+};
 std::vector<Warning> warnings;
 
 void recordWarning (const juce::String& title, const juce::String& message)
@@ -47,10 +50,10 @@ void pumpMessages()
 // A processor with a listener on its preset store.
 struct Instance
 {
-    Instance()  { store().addChangeListener (&changes); }
+    Instance() { store().addChangeListener (&changes); }
     ~Instance() { store().removeChangeListener (&changes); }
 
-    PresetManager& store()                     { return processor.getPresetManager(); }
+    PresetManager& store() { return processor.getPresetManager(); }
     juce::AudioProcessorValueTreeState& tree() { return processor.getValueTreeState(); }
 
     float value (const juce::String& id) { return tree().getRawParameterValue (id)->load(); }
@@ -174,7 +177,12 @@ TEST_F (PresetStore, StepsThroughTheFolderSortedIgnoringCaseAndWraps)
     store.setPresetPath (folder.getChildFile ("a.MWK").getFullPathName());
     instance.takeChanges();
 
-    struct Step { bool next; const juce::File& expected; float mix; };
+    struct Step
+    {
+        bool next;
+        const juce::File& expected;
+        float mix;
+    };
     const Step steps[] { { true, b, 50 }, { true, c, 75 }, { true, a, 25 }, { false, c, 75 }, { false, b, 50 } };
 
     for (auto& s : steps)
@@ -211,7 +219,11 @@ TEST_F (PresetStore, StepFromAMissingPresetGoesToTheDefaultPresetWhenThereIsOne)
     ASSERT_TRUE (dataFolder.getFileName().startsWith ("dravik-test-data-")) << dataFolder.getFullPathName();
     ASSERT_TRUE (juce::File (kDefaultPresetPath).isAChildOf (dataFolder));
 
-    struct Case { const char* what; bool installed; };
+    struct Case
+    {
+        const char* what;
+        bool installed;
+    };
     const Case cases[] { { "no default preset", false }, { "an installed default preset", true } };
 
     writePreset ("A.mwk", 25.0f);
@@ -248,21 +260,34 @@ TEST_F (PresetStore, StepFromAMissingPresetGoesToTheDefaultPresetWhenThereIsOne)
 
 TEST_F (PresetStore, LoadingAppliesItsRulesInOrder)
 {
-    enum Outcome { Loads, Warns, Ignored };
-    struct Case { const char* what; const char* text; Outcome outcome; };
+    enum Outcome
+    {
+        Loads,
+        Warns,
+        Ignored
+    };
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        Outcome outcome;
+    };
 
     const Case cases[] {
         { "saved form",
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Marrowick product=\"Dravik\" version=\"1.0.2\">\r\n"
-          "  <Parameters>\r\n    <PARAM id=\"Mix\" value=\"25.0\"/>\r\n  </Parameters>\r\n</Marrowick>\r\n", Loads },
+          "  <Parameters>\r\n    <PARAM id=\"Mix\" value=\"25.0\"/>\r\n  </Parameters>\r\n</Marrowick>\r\n",
+          Loads },
         { "one line, no declaration, no version",
           "<Marrowick product=\"Dravik\"><Parameters><PARAM id=\"Mix\" value=\"25\"/></Parameters></Marrowick>", Loads },
         { "bare line feeds, other version",
           "<?xml version=\"1.0\"?>\n<Marrowick version=\"0.9\" product=\"Dravik\">\n<Parameters>\n"
-          "<PARAM id=\"Mix\" value=\"25\"/>\n</Parameters>\n</Marrowick>\n", Loads },
+          "<PARAM id=\"Mix\" value=\"25\"/>\n</Parameters>\n</Marrowick>\n",
+          Loads },
         { "other attributes and children; the first parameter element counts",
           "<Marrowick colour=\"red\" product=\"Dravik\"><Other/><parameters><PARAM id=\"Mix\" value=\"25\"/></parameters>"
-          "<Parameters><PARAM id=\"Mix\" value=\"75\"/></Parameters></Marrowick>", Loads },
+          "<Parameters><PARAM id=\"Mix\" value=\"75\"/></Parameters></Marrowick>",
+          Loads },
         { "maker in other case",
           "<marrowick product=\"Dravik\"><Parameters><PARAM id=\"Mix\" value=\"25\"/></Parameters></marrowick>", Warns },
         { "other maker",
@@ -413,7 +438,11 @@ TEST_F (PresetStore, FailedSaveWarnsWhyAndChangesNothing)
     write ("A File", "x");
     write ("Taken.mwk/Inside.txt", "x"); // an empty folder would be replaced
 
-    struct Case { juce::File target; juce::String why; };
+    struct Case
+    {
+        juce::File target;
+        juce::String why;
+    };
     std::vector<Case> cases {
         { folder.getChildFile ("No Such Folder/Mine.mwk"),
           "there is no folder \"" + folder.getChildFile ("No Such Folder").getFullPathName() + "\"." },
@@ -422,10 +451,10 @@ TEST_F (PresetStore, FailedSaveWarnsWhyAndChangesNothing)
         { folder.getChildFile ("Taken.mwk"), "a folder named \"Taken.mwk\" is already there." },
     };
 
-   #if JUCE_LINUX
+#if JUCE_LINUX
     // A folder that not even root may write to.
     cases.push_back ({ juce::File ("/proc/Mine.mwk"), "you are not allowed to write to the folder \"/proc\"." });
-   #endif
+#endif
 
     for (auto& c : cases)
     {
@@ -496,7 +525,13 @@ TEST_F (PresetStore, StateXmlCarriesTheTreeAndThePresetPath)
 
 TEST_F (PresetStore, RestoreAppliesTreeAndPathIndependently)
 {
-    struct Case { const char* what; const char* xml; bool treeChanges; const char* path; };
+    struct Case
+    {
+        const char* what;
+        const char* xml;
+        bool treeChanges;
+        const char* path;
+    };
 
     const Case cases[] {
         { "tree and path",
@@ -508,7 +543,8 @@ TEST_F (PresetStore, RestoreAppliesTreeAndPathIndependently)
           true, nullptr },
         { "a preset document",
           "<Marrowick product=\"Acme\" version=\"9\"><Parameters><PARAM id=\"Mix\" value=\"25\"/></Parameters>"
-          "</Marrowick>", true, nullptr },
+          "</Marrowick>",
+          true, nullptr },
         { "root in other case",
           "<MARROWICK presetPath=\"/x/Y.mwk\"><Parameters><PARAM id=\"Mix\" value=\"25\"/></Parameters></MARROWICK>",
           false, nullptr },
@@ -585,8 +621,7 @@ TEST_F (PresetStore, PathIsSafeAgainstTheHostStateThread)
     auto stateB = juce::parseXML ("<Marrowick presetPath=\"" + pathB + "\"/>");
 
     std::atomic<bool> done { false };
-    std::thread hostThread ([&]
-    {
+    std::thread hostThread ([&] {
         // Mostly the path alone, which restoring a state ends with, so that the two threads meet often.
         for (int i = 0; i < 200000; ++i)
         {

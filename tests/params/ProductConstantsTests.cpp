@@ -6,7 +6,12 @@ using namespace marrowick;
 
 TEST (ProductConstants, ComposeEachPlatformsPresetRoot)
 {
-    struct Case { PresetPlatform platform; juce::String root; juce::String defaultPreset; };
+    struct Case
+    {
+        PresetPlatform platform;
+        juce::String root;
+        juce::String defaultPreset;
+    };
     const juce::String dataFolder (getLinuxDataFolder());
 
     const Case cases[] {

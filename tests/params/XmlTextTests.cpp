@@ -8,15 +8,19 @@ using marrowick::isReadableXmlText;
 
 TEST (XmlText, RefusesWhatJucesParserCannotTakeSafely)
 {
-    struct Case { const char* text; bool readable; };
+    struct Case
+    {
+        const char* text;
+        bool readable;
+    };
 
     const Case cases[] {
         { "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Marrowick presetPath=\"/x/Y.mwk\"/>", true },
         { "<?xml version=\"1.0\"?>\r\n<!-- note --><?other?>\n<!DOCTYPE M><M>\xc3\xa4 &lt;?</M>", true },
         { "<M a=\"\xe2\x82\xac\"/>", true },
         { "", true },
-        { "<M>\xf0", false },                    // a lead byte at the end of the text
-        { "<M a=\"\xc3\"/>", false },            // a lead byte followed by no continuation byte
+        { "<M>\xf0", false },         // a lead byte at the end of the text
+        { "<M a=\"\xc3\"/>", false }, // a lead byte followed by no continuation byte
         { "<M>\xff</M>", false },
         { "<M><?pi?>text</M>", false },
         { "<M/><?pi?>", false },

@@ -7,36 +7,36 @@
 
 // A sanitizer's runtime owns malloc; the probe then counts through the runtime's hooks.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define DRAVIK_PROBE_SANITIZER_HOOKS 1
+#define DRAVIK_PROBE_SANITIZER_HOOKS 1
 // From the sanitizer runtime's allocator interface, whose header GCC does not ship.
 extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
-                                                         void (*) (const volatile void*));
+                                                          void (*) (const volatile void*));
 #endif
 
 #if defined(__GLIBC__)
- #define DRAVIK_PROBE_LOCKS 1
- #include <dlfcn.h>
- #include <pthread.h>
+#define DRAVIK_PROBE_LOCKS 1
+#include <dlfcn.h>
+#include <pthread.h>
 #endif
 
 namespace
 {
-    // Plain zero-initialised thread locals: usable from the first allocation of every thread.
-    thread_local bool counting = false;
-    thread_local bool insideOperatorNew = false;
-    thread_local int allocationCount = 0;
-    thread_local int lockCount = 0;
-    thread_local int failIndex = -1;
-    thread_local int seenSinceArmed = 0;
+// Plain zero-initialised thread locals: usable from the first allocation of every thread.
+thread_local bool counting = false;
+thread_local bool insideOperatorNew = false;
+thread_local int allocationCount = 0;
+thread_local int lockCount = 0;
+thread_local int failIndex = -1;
+thread_local int seenSinceArmed = 0;
 
-    // Counts one allocation; true when this one is to fail.
-    bool noteAllocation()
-    {
-        if (counting)
-            ++allocationCount;
+// Counts one allocation; true when this one is to fail.
+bool noteAllocation()
+{
+    if (counting)
+        ++allocationCount;
 
-        return failIndex >= 0 && seenSinceArmed++ == failIndex;
-    }
+    return failIndex >= 0 && seenSinceArmed++ == failIndex;
+}
 }
 
 #if ! DRAVIK_PROBE_SANITIZER_HOOKS
@@ -89,49 +89,49 @@ extern "C"
 
 namespace
 {
-    void* allocateAligned (std::size_t size, std::size_t alignment) { return __libc_memalign (alignment, size); }
+void* allocateAligned (std::size_t size, std::size_t alignment) { return __libc_memalign (alignment, size); }
 }
 #else
 namespace
 {
-    void onMalloc (const volatile void*, std::size_t)
-    {
-        if (! insideOperatorNew && counting)
-            ++allocationCount;
-    }
+void onMalloc (const volatile void*, std::size_t)
+{
+    if (! insideOperatorNew && counting)
+        ++allocationCount;
+}
 
-    void onFree (const volatile void*) {}
+void onFree (const volatile void*) {}
 
-    [[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree);
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree);
 
-    void* allocateAligned (std::size_t size, std::size_t alignment)
-    {
-        void* p = nullptr;
-        return posix_memalign (&p, alignment, size) == 0 ? p : nullptr;
-    }
+void* allocateAligned (std::size_t size, std::size_t alignment)
+{
+    void* p = nullptr;
+    return posix_memalign (&p, alignment, size) == 0 ? p : nullptr;
+}
 }
 #endif
 
 namespace
 {
-    void* allocate (std::size_t size, std::size_t alignment)
-    {
-        if (noteAllocation())
-            return nullptr;
+void* allocate (std::size_t size, std::size_t alignment)
+{
+    if (noteAllocation())
+        return nullptr;
 
-        insideOperatorNew = true;
-        void* p = alignment > alignof (std::max_align_t) ? allocateAligned (size == 0 ? 1 : size, alignment)
-                                                          : std::malloc (size == 0 ? 1 : size);
-        insideOperatorNew = false;
+    insideOperatorNew = true;
+    void* p = alignment > alignof (std::max_align_t) ? allocateAligned (size == 0 ? 1 : size, alignment)
+                                                     : std::malloc (size == 0 ? 1 : size);
+    insideOperatorNew = false;
+    return p;
+}
+
+void* allocateOrThrow (std::size_t size, std::size_t alignment)
+{
+    if (void* p = allocate (size, alignment))
         return p;
-    }
-
-    void* allocateOrThrow (std::size_t size, std::size_t alignment)
-    {
-        if (void* p = allocate (size, alignment))
-            return p;
-        throw std::bad_alloc();
-    }
+    throw std::bad_alloc();
+}
 }
 
 void* operator new (std::size_t size) { return allocateOrThrow (size, 0); }
@@ -163,27 +163,27 @@ void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::
 #if DRAVIK_PROBE_LOCKS
 namespace
 {
-    using LockFunction = int (*) (pthread_mutex_t*);
+using LockFunction = int (*) (pthread_mutex_t*);
 
-    // The next definition after this binary's own (the C library's, or a sanitizer's in front of it), found on
-    // first use; the loader's lookup takes its locks without coming back here.
-    template <typename Function>
-    Function next (Function& cached, const char* name)
+// The next definition after this binary's own (the C library's, or a sanitizer's in front of it), found on
+// first use; the loader's lookup takes its locks without coming back here.
+template <typename Function>
+Function next (Function& cached, const char* name)
+{
+    auto f = __atomic_load_n (&cached, __ATOMIC_ACQUIRE);
+    if (f == nullptr)
     {
-        auto f = __atomic_load_n (&cached, __ATOMIC_ACQUIRE);
-        if (f == nullptr)
-        {
-            f = reinterpret_cast<Function> (dlsym (RTLD_NEXT, name));
-            __atomic_store_n (&cached, f, __ATOMIC_RELEASE);
-        }
-        return f;
+        f = reinterpret_cast<Function> (dlsym (RTLD_NEXT, name));
+        __atomic_store_n (&cached, f, __ATOMIC_RELEASE);
     }
+    return f;
+}
 
-    LockFunction nextLock = nullptr;
-    LockFunction nextTryLock = nullptr;
+LockFunction nextLock = nullptr;
+LockFunction nextTryLock = nullptr;
 
-    using RandomFunction = int (*)();
-    RandomFunction nextRand = nullptr;
+using RandomFunction = int (*)();
+RandomFunction nextRand = nullptr;
 }
 
 extern "C" int pthread_mutex_lock (pthread_mutex_t* m)
@@ -222,11 +222,11 @@ int AudioThreadProbe::locks() { return lockCount; }
 
 bool AudioThreadProbe::countsLocks()
 {
-   #if DRAVIK_PROBE_LOCKS
+#if DRAVIK_PROBE_LOCKS
     return true;
-   #else
+#else
     return false;
-   #endif
+#endif
 }
 
 void AudioThreadProbe::failAllocation (int index)

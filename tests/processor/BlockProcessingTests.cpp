@@ -4,8 +4,8 @@
 #include "processor/PluginProcessor.h"
 #include "tests/processor/ReferenceBlockProcessor.h"
 
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -14,8 +14,8 @@ namespace
 {
 using Set = juce::AudioChannelSet;
 
-const juce::String* const parameterIds[] { &marrowick::kParameter_Speed,    &marrowick::kParameter_Wow,
-                                           &marrowick::kParameter_Flutter,  &marrowick::kParameter_Scrape,
+const juce::String* const parameterIds[] { &marrowick::kParameter_Speed, &marrowick::kParameter_Wow,
+                                           &marrowick::kParameter_Flutter, &marrowick::kParameter_Scrape,
                                            &marrowick::kParameter_Feedback, &marrowick::kParameter_Stereo,
                                            &marrowick::kParameter_Crosstalk, &marrowick::kParameter_Mix };
 
@@ -49,7 +49,11 @@ bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
 struct Lcg
 {
     unsigned state;
-    float next() { state = state * 1664525u + 1013904223u; return static_cast<float> (state >> 8) / 16777216.0f; }
+    float next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float> (state >> 8) / 16777216.0f;
+    }
 };
 
 void fillInput (juce::AudioBuffer<float>& buffer, Lcg& noise)
@@ -63,7 +67,12 @@ void fillInput (juce::AudioBuffer<float>& buffer, Lcg& noise)
 // preparation (with a change of layout).
 struct Step
 {
-    enum Kind { block, reset, prepare } kind;
+    enum Kind
+    {
+        block,
+        reset,
+        prepare
+    } kind;
     int n = 0, numIn = 2, numOut = 2;
     double rate = 48000.0;
     float values[8] {};
@@ -77,8 +86,7 @@ std::vector<Step> hostSession()
     float position[8] { 0.2f, 0.75f, 0.5f, 0.5f, 0.4f, 0.1f, 0.1f, 1.0f };
     int numIn = 2, numOut = 2;
 
-    const auto prepare = [&] (int in, int out, double rate)
-    {
+    const auto prepare = [&] (int in, int out, double rate) {
         numIn = in;
         numOut = out;
         Step s { Step::prepare };
@@ -300,8 +308,7 @@ TEST (BlockProcessing, FirstBlockStartsDryAndGlidesTowardTheWet)
 TEST (BlockProcessing, CrosstalkBlendsTheWetChannelsLeftFirst)
 {
     // Three sessions, each on its engine's own draws, differ only in Crosstalk, which leaves the engine alone.
-    const auto render = [] (float crosstalk)
-    {
+    const auto render = [] (float crosstalk) {
         Session s;
         s.set (marrowick::kParameter_Crosstalk, crosstalk);
         for (int block = 0; block < 200; ++block) // 2 s: every smoother settles
@@ -345,10 +352,17 @@ TEST (BlockProcessing, TwoInstancesSideBySideGiveTheSameOutput)
 
 TEST (BlockProcessing, ANonFiniteInputSampleReachesNoOtherOutputSample)
 {
-    struct LayoutCase { Set input, output; };
-    struct SettingCase { const char* name; const juce::String* id; float value; };
-    const LayoutCase layouts[] { { Set::mono(), Set::mono() }, { Set::mono(), Set::stereo() },
-                                 { Set::stereo(), Set::stereo() } };
+    struct LayoutCase
+    {
+        Set input, output;
+    };
+    struct SettingCase
+    {
+        const char* name;
+        const juce::String* id;
+        float value;
+    };
+    const LayoutCase layouts[] { { Set::mono(), Set::mono() }, { Set::mono(), Set::stereo() }, { Set::stereo(), Set::stereo() } };
     const SettingCase settings[] { { "defaults", nullptr, 0.0f },
                                    { "feedback at its top", &marrowick::kParameter_Feedback, 50.0f },
                                    { "mix 0", &marrowick::kParameter_Mix, 0.0f } };
@@ -406,7 +420,9 @@ TEST (BlockProcessing, ANonFiniteInputSampleReachesNoOtherOutputSample)
                     if (setting.id == &marrowick::kParameter_Mix)
                         for (int ch = 0; ch < numOut; ++ch)
                             ASSERT_EQ (std::memcmp (a.getReadPointer (ch), input.getReadPointer (std::min (ch, numIn - 1)),
-                                                    512 * sizeof (float)), 0) << block << " " << ch;
+                                                    512 * sizeof (float)),
+                                       0)
+                                << block << " " << ch;
                 }
             }
 }
@@ -456,8 +472,7 @@ TEST (BlockProcessing, MonoToStereoWritesBothChannelsFromTheLeftInput)
 TEST (BlockProcessing, HistoryTakesAnEntryEvery800SamplesAt48k)
 {
     Session s (48000.0, 512);
-    const auto entries = [&s]
-    {
+    const auto entries = [&s] {
         int count = 0;
         for (auto& e : s.processor.envelopeHistory)
             count += e.load() != 0.0f ? 1 : 0;
@@ -537,7 +552,11 @@ TEST (BlockProcessing, ReleaseResourcesKeepsTheBuffers)
 
 TEST (BlockProcessing, OversizedBlocksGoInSlicesThatFit)
 {
-    struct SliceCase { int prepared, block; std::vector<int> slices; };
+    struct SliceCase
+    {
+        int prepared, block;
+        std::vector<int> slices;
+    };
     const SliceCase cases[] { { 512, 1500, { 512, 512, 476 } }, { 40000, 40000, { 16384, 16384, 7232 } } };
 
     for (auto& c : cases)
@@ -619,7 +638,11 @@ TEST (BlockProcessing, ABufferWithFewerChannelsThanTheLayoutRunsOnTheChannelsItH
     Session mono (48000.0, 512, Set::mono(), Set::mono());
     const auto expected = mono.run (512, 1);
 
-    struct LayoutCase { const char* what; Set input, output; };
+    struct LayoutCase
+    {
+        const char* what;
+        Set input, output;
+    };
     const LayoutCase cases[] { { "stereo->stereo", Set::stereo(), Set::stereo() },
                                { "mono->stereo", Set::mono(), Set::stereo() } };
 

@@ -18,7 +18,7 @@ struct ChangeCounter : juce::ChangeListener
 
 struct Instance
 {
-    Instance()  { processor.getPresetManager().addChangeListener (&changes); }
+    Instance() { processor.getPresetManager().addChangeListener (&changes); }
     ~Instance() { processor.getPresetManager().removeChangeListener (&changes); }
 
     std::vector<float> values()
@@ -131,7 +131,11 @@ TEST (HostState, MalformedBlocksChangeNothing)
     ASSERT_EQ (juce::parseXML (unclosed), nullptr);
     auto wrongMagic = block (valid, -1, 0x21324357);
 
-    struct Case { const char* what; juce::MemoryBlock data; };
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock data;
+    };
     const Case cases[] {
         { "empty", {} },
         { "8 bytes", juce::MemoryBlock (block (valid).getData(), 8) },
@@ -169,7 +173,13 @@ TEST (HostState, AcceptedBlocksApplyTreeAndPathApart)
 {
     const juce::String valid (validState);
 
-    struct Case { const char* what; juce::MemoryBlock data; float mix; const char* path; };
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock data;
+        float mix;
+        const char* path;
+    };
     const Case cases[] {
         { "whole", block (valid), 25.0f, "/x/Y.mwk" },
         { "length beyond the block", block (valid, 100000), 25.0f, "/x/Y.mwk" },

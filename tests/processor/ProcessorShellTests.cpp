@@ -104,7 +104,12 @@ TEST (ProcessorShell, AcceptsMonoToMonoMonoToStereoAndStereoToStereoOnly)
 {
     MarrowickTemplateAudioProcessor processor;
 
-    struct Case { juce::AudioProcessor::BusesLayout layout; bool accepted; const char* what; };
+    struct Case
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        bool accepted;
+        const char* what;
+    };
     juce::AudioProcessor::BusesLayout noInput;
     noInput.outputBuses.add (Set::stereo());
 

@@ -11,9 +11,9 @@
 
 namespace
 {
-const juce::String* const parameterIds[] { &marrowick::kParameter_Speed,    &marrowick::kParameter_Wow,
-                                           &marrowick::kParameter_Flutter,  &marrowick::kParameter_Scrape,
-                                           &marrowick::kParameter_Stereo,   &marrowick::kParameter_Feedback,
+const juce::String* const parameterIds[] { &marrowick::kParameter_Speed, &marrowick::kParameter_Wow,
+                                           &marrowick::kParameter_Flutter, &marrowick::kParameter_Scrape,
+                                           &marrowick::kParameter_Stereo, &marrowick::kParameter_Feedback,
                                            &marrowick::kParameter_Crosstalk, &marrowick::kParameter_Mix };
 
 struct Counts
@@ -26,10 +26,8 @@ template <typename Fn>
 Counts countOnAudioThread (Fn&& fn)
 {
     Counts counts;
-    std::thread audio ([&]
-    {
-        fn ([&] (auto&& probed)
-        {
+    std::thread audio ([&] {
+        fn ([&] (auto&& probed) {
             AudioThreadProbe::start();
             probed();
             AudioThreadProbe::stop();
@@ -45,10 +43,8 @@ Counts countOnAudioThread (Fn&& fn)
 TEST (RealtimeSafety, TheProbeSeesAnAllocationAndALock)
 {
     std::mutex mutex;
-    const auto counts = countOnAudioThread ([&] (auto&& probe)
-    {
-        probe ([&]
-        {
+    const auto counts = countOnAudioThread ([&] (auto&& probe) {
+        probe ([&] {
             std::vector<float> scratch (16);
             std::lock_guard<std::mutex> lock (mutex);
             void* volatile raw = std::malloc (8);
@@ -68,8 +64,7 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingAndTakesNoLockUnderAutomation)
     processor.prepareToPlay (48000.0, 512);
     auto& tree = processor.getValueTreeState();
 
-    const auto counts = countOnAudioThread ([&] (auto&& probe)
-    {
+    const auto counts = countOnAudioThread ([&] (auto&& probe) {
         juce::AudioBuffer<float> buffers[] { juce::AudioBuffer<float> (2, 512), juce::AudioBuffer<float> (2, 37),
                                              juce::AudioBuffer<float> (2, 0), juce::AudioBuffer<float> (2, 1300) };
         juce::MidiBuffer midi;

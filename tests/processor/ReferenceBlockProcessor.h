@@ -55,8 +55,8 @@ struct ReferenceBlockProcessor
             for (int i = 0; i < n; ++i)
                 inputRight[(size_t) i] = inputLeft[(size_t) i];
 
-        const float targets[] { values[0] / 30.0f,   -(values[1] * 0.01f), values[2] * 0.01f, values[3] * 0.01f,
-                                values[4] * 0.01f,   values[5] * 0.005f,   values[6] * 0.01f, values[7] * 0.01f };
+        const float targets[] { values[0] / 30.0f, -(values[1] * 0.01f), values[2] * 0.01f, values[3] * 0.01f,
+                                values[4] * 0.01f, values[5] * 0.005f, values[6] * 0.01f, values[7] * 0.01f };
         for (int p = 0; p < 8; ++p)
             reference::generateBlock (smoothers[p], targets[p], smoothed[p].data(), n);
 

@@ -78,8 +78,8 @@ TEST_F (DravikHostInfo, ShowsTheEightParametersInOrderThenTheWrappersBypass)
     {
         const auto& e = parameterTable[i];
         const auto line = juce::String ("parameter ") + juce::String (i) + ": \"" + e.id + "\" default=\""
-                          + e.defaultText + "\" at0=\"" + e.at0 + "\" at0.5=\"" + e.atHalf + "\" at1=\"" + e.at1
-                          + "\"";
+                        + e.defaultText + "\" at0=\"" + e.at0 + "\" at0.5=\"" + e.atHalf + "\" at1=\"" + e.at1
+                        + "\"";
         EXPECT_TRUE (hasLineStartingWith (lines, line)) << line;
     }
 
@@ -177,7 +177,9 @@ TEST (DravikHostRender, ReadsAnInputFileAndRunsOnPastItsEnd)
     const auto out = folder / "out.wav";
 
     ASSERT_EQ (runHost ({ "render", DRAVIK_BUNDLE_PATH, "--signal", "noise", "--seconds", "0.5", "--rate", "44100",
-                          "--channels-in", "1", "--out", in.getFullPathName() }).exitCode, 0);
+                          "--channels-in", "1", "--out", in.getFullPathName() })
+                   .exitCode,
+               0);
 
     const auto run = runHost ({ "render", DRAVIK_BUNDLE_PATH, "--in", in.getFullPathName(), "--seconds", "1",
                                 "--channels-out", "2", "--out", out.getFullPathName() });
@@ -216,8 +218,7 @@ TEST_F (DravikHostInfo, TypingTheShownTextsSetsTheirValues)
     // For each parameter the texts it shows at both ends and at its default, typed in that order.
     juce::StringArray arguments { "info", DRAVIK_BUNDLE_PATH }, expectedSets, defaults;
 
-    const auto textOf = [] (const juce::String& line, const char* key)
-    {
+    const auto textOf = [] (const juce::String& line, const char* key) {
         return line.fromFirstOccurrenceOf (juce::String (key) + "=\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
     };
 
@@ -256,7 +257,9 @@ TEST (DravikHostState, SavedStateCarriesTheValuesSetBeforeIt)
     const auto stateFile = folder / "state.bin";
 
     ASSERT_EQ (runHost ({ "info", DRAVIK_BUNDLE_PATH, "--set", "Speed=30", "--set", "Mix=40",
-                          "--save-state", stateFile.getFullPathName() }).exitCode, 0);
+                          "--save-state", stateFile.getFullPathName() })
+                   .exitCode,
+               0);
 
     // JUCE's host wraps the component's state, which is the plug-in's own state blob, in its own XML.
     juce::MemoryBlock hostState;
@@ -334,7 +337,12 @@ TEST (DravikHostErrors, BadInputGivesOneErrorLineThatSaysWhyAndFails)
     // JUCE's VST3 hosting takes a bundle without a plug-in factory for a programmer's mistake
     const auto noFactory = "juce_VST3PluginFormat.cpp";
 
-    struct ErrorCase { juce::StringArray arguments; const char* says; const char* allowedAssertionsFrom = nullptr; };
+    struct ErrorCase
+    {
+        juce::StringArray arguments;
+        const char* says;
+        const char* allowedAssertionsFrom = nullptr;
+    };
     const ErrorCase cases[] {
         { { "info", (folder / "Missing.vst3").getFullPathName() }, "bundle not found" },
         { { "info", emptyBundle.getFullPathName() }, "no loadable VST3 plug-in", noFactory },
@@ -343,7 +351,8 @@ TEST (DravikHostErrors, BadInputGivesOneErrorLineThatSaysWhyAndFails)
         { { "render", (folder / "Missing.vst3").getFullPathName(), "--signal", "sine", "--out", out },
           "bundle not found" },
         { { "render", DRAVIK_BUNDLE_PATH, "--signal", "sine", "--channels-in", "2", "--channels-out", "1",
-            "--out", out }, "refuses the layout stereo->mono" },
+            "--out", out },
+          "refuses the layout stereo->mono" },
         { { "render", DRAVIK_BUNDLE_PATH, "--signal", "sine", "--set", "Tempo=3", "--out", out }, "Tempo" },
         { { "render", DRAVIK_BUNDLE_PATH, "--in", notABundle.getFullPathName(), "--out", out },
           "cannot read audio file" },

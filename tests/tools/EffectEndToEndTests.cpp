@@ -14,7 +14,7 @@ namespace
 class EffectEndToEnd : public ::testing::Test
 {
 protected:
-    void SetUp() override    { ASSERT_TRUE (folder.createDirectory()); }
+    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
     void TearDown() override { folder.deleteRecursively(); }
 
     // Renders with the given arguments (the bundle and the output file are added) and reads the result.
@@ -136,7 +136,9 @@ TEST_F (EffectEndToEnd, TheSameRenderInTwoRunsGivesTheSameBits)
     ASSERT_EQ (second.getNumSamples(), first.getNumSamples());
     for (int ch = 0; ch < 2; ++ch)
         EXPECT_EQ (std::memcmp (first.getReadPointer (ch), second.getReadPointer (ch),
-                                sizeof (float) * (size_t) first.getNumSamples()), 0) << ch;
+                                sizeof (float) * (size_t) first.getNumSamples()),
+                   0)
+            << ch;
 }
 
 TEST_F (EffectEndToEnd, ANonFiniteInputSampleLeavesTheRestOfTheOutputFinite)
@@ -173,14 +175,21 @@ TEST_F (EffectEndToEnd, ANonFiniteInputSampleLeavesTheRestOfTheOutputFinite)
             if (juce::String (mix) == "Mix=0")
                 for (int ch = 0; ch < 2; ++ch)
                     EXPECT_EQ (std::memcmp (output.getReadPointer (ch), input.getReadPointer (ch),
-                                            sizeof (float) * (size_t) length), 0) << ch;
+                                            sizeof (float) * (size_t) length),
+                               0)
+                        << ch;
         }
     }
 }
 
 TEST_F (EffectEndToEnd, MonoAndStereoLayoutsRun)
 {
-    struct LayoutCase { const char* in; const char* out; int channels; };
+    struct LayoutCase
+    {
+        const char* in;
+        const char* out;
+        int channels;
+    };
     for (auto c : { LayoutCase { "1", "1", 1 }, LayoutCase { "1", "2", 2 }, LayoutCase { "2", "2", 2 } })
     {
         SCOPED_TRACE (juce::String (c.in) + " -> " + c.out);

@@ -84,8 +84,7 @@ inline HostRun runCommand (const juce::StringArray& command, int streams = juce:
 
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds (timeoutMilliseconds);
-    const auto remaining = [&]
-    {
+    const auto remaining = [&] {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - Clock::now()).count();
         return (int) juce::jmax ((long long) 0, (long long) left);
     };
@@ -162,8 +161,7 @@ inline HostRun runCommand (const juce::StringArray& command, int streams = juce:
     // an assertion of the file allowed is accounted for here, and left out of the output like the version line
     const juce::String assertion ("JUCE Assertion failure in ");
     const auto allowed = allowedAssertionsFrom != nullptr ? assertion + allowedAssertionsFrom + ":" : juce::String();
-    const auto isNoise = [&] (const juce::String& line)
-    {
+    const auto isNoise = [&] (const juce::String& line) {
         return line == juce::SystemStats::getJUCEVersion() || (allowed.isNotEmpty() && line.startsWith (allowed));
     };
 
@@ -177,7 +175,8 @@ inline HostRun runCommand (const juce::StringArray& command, int streams = juce:
     for (auto& line : juce::StringArray::fromLines (juce::String::fromUTF8 (errors.data(), (int) errors.size())))
         if (line.startsWith (assertion) && ! isNoise (line))
         {
-            ADD_FAILURE() << commandLine << " reported a failed assertion:\n" << errors;
+            ADD_FAILURE() << commandLine << " reported a failed assertion:\n"
+                          << errors;
             break;
         }
 

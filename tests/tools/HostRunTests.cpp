@@ -35,7 +35,11 @@ bool groupEnds (pid_t group)
     return livingMembers (group) == 0;
 }
 
-struct HungCase { const char* what; juce::StringArray command; };
+struct HungCase
+{
+    const char* what;
+    juce::StringArray command;
+};
 
 TEST (HostRun, AHungCommandFailsAtItsDeadlineNamingItAndLeavesNoProcessBehind)
 {
@@ -74,7 +78,6 @@ TEST (HostRun, AHungCommandFailsAtItsDeadlineNamingItAndLeavesNoProcessBehind)
         ASSERT_GT (run.group, 0);
         EXPECT_TRUE (groupEnds (run.group));
     }
-
 }
 
 TEST (HostRun, GivesTheExitCodeAndTheStreamsAskedFor)

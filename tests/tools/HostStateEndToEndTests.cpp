@@ -14,7 +14,7 @@ namespace
 class HostStateEndToEnd : public ::testing::Test
 {
 protected:
-    void SetUp() override    { ASSERT_TRUE (folder.createDirectory()); }
+    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
     void TearDown() override { folder.deleteRecursively(); }
 
     // The "value" lines of one run of the host; the run must succeed.
@@ -214,8 +214,7 @@ TEST_F (WrapperPrivateData, DamageOutsideItsLengthLeavesTheHostRunning)
 {
     juce::StringArray failed;
 
-    const auto check = [&] (const juce::MemoryBlock& damaged, const juce::String& what)
-    {
+    const auto check = [&] (const juce::MemoryBlock& damaged, const juce::String& what) {
         if (! loadsAndReports (damaged))
             failed.add (what);
     };

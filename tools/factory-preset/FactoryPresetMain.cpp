@@ -15,8 +15,7 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
 
     // A build has no one to show a box to.
-    marrowick::PresetManager::warningBox = [] (const juce::String&, const juce::String& message)
-    {
+    marrowick::PresetManager::warningBox = [] (const juce::String&, const juce::String& message) {
         std::cerr << "dravik-factory-preset: " << message << "\n";
     };
 
