@@ -38,11 +38,6 @@ std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
     return parseXmlText (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
 }
 
-juce::String quoted (const juce::String& text)
-{
-    return "\"" + text + "\"";
-}
-
 // Writes a preset document as juce::XmlElement::writeTo (const File&) does: into a temporary file beside the
 // target, which then replaces it. Returns why that failed, in words for the user, or an empty text on success.
 juce::String writePresetFile (const juce::XmlElement& document, const juce::File& file)
@@ -57,9 +52,9 @@ juce::String writePresetFile (const juce::XmlElement& document, const juce::File
         if (! out.openedOk())
         {
             if (! folder.isDirectory())
-                return "there is no folder " + quoted (folder.getFullPathName()) + ".";
+                return "there is no folder " + folder.getFullPathName().quoted() + ".";
 
-            return "you are not allowed to write to the folder " + quoted (folder.getFullPathName()) + ".";
+            return "you are not allowed to write to the folder " + folder.getFullPathName().quoted() + ".";
         }
 
         document.writeTo (out);
@@ -84,10 +79,10 @@ juce::String writePresetFile (const juce::XmlElement& document, const juce::File
         return {};
 
     if (file.isDirectory())
-        return "a folder named " + quoted (file.getFileName()) + " is already there.";
+        return "a folder named " + file.getFileName().quoted() + " is already there.";
 
     // In a shared folder such as the installed User folder, a file that belongs to another user.
-    return "a file named " + quoted (file.getFileName()) + " is already there and may not be replaced.";
+    return "a file named " + file.getFileName().quoted() + " is already there and may not be replaced.";
 }
 
 // The first child element named like the parameter tree's type, ignoring case.
@@ -215,7 +210,7 @@ void PresetManager::savePreset (juce::File file)
         setPresetPath (file.getFullPathName());
     else
         warningBox (kManufacturer + " " + kProductName,
-                    "Unable to save preset " + quoted (file.getFileNameWithoutExtension()) + ": " + failure);
+                    "Unable to save preset " + file.getFileNameWithoutExtension().quoted() + ": " + failure);
 }
 
 juce::XmlElement PresetManager::getStateXml()
